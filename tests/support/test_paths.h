@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace trova_test {
+
+// Path of a file in ../shared/data (written by other programs).
+std::string SharedData(const std::string &relative);
+// Path of a small fixture in tests/data.
+std::string TestData(const std::string &relative);
+// Whole contents of a file; fails the current test when it cannot be read.
+std::vector<unsigned char> ReadFileBytes(const std::string &path);
+
+}  // namespace trova_test
