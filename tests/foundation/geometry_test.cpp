@@ -289,7 +289,7 @@ TEST(GeometryRotation, TurnsAboutTheCentreAndTruncates) {
     EXPECT_EQ(q.x, p.x);
     EXPECT_EQ(q.y, p.y);
   }
-  const float quarter = static_cast<float>(M_PI / 2);
+  const float quarter = static_cast<float>(1.5707963267948966);
   EXPECT_EQ(FloatBits(quarter), 0x3FC90FDBu);
   int32_t x = 110, y = 100;
   RotateXY(rotation_t{quarter, 100, 100}, x, y);
