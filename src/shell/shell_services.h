@@ -1,0 +1,48 @@
+#pragma once
+// What the core needs of the application shell and the dialogs. The Win32 build defines these
+// in the shell's window code; native tests link the recording fake of tests/support.
+#include <atomic>
+#include <cstdint>
+
+#include "foundation/format_text.h"
+
+struct type_set_t;
+class COutOfMemory;
+
+// Message boxes owned by the main window, titled "TROVA". The format is a printf-style UTF-8
+// literal; text from files or the user goes in as an argument. The text is cut to 519 units
+// (ShowError: 259). ShowError may run on a GPS port thread.
+bool AskYesNo(const char *format, ...) TROVA_PRINTF(1, 2);
+void ShowWarning(const char *format, ...) TROVA_PRINTF(1, 2);
+void ShowError(const char *format, ...) TROVA_PRINTF(1, 2);
+
+// Text of string `id` of the current language module, kept for the life of the process.
+// Empty (never null) when the module has no such string.
+const char16_t *LoadResString(uint32_t id);
+constexpr uint32_t kStrReady = 2;
+constexpr uint32_t kStrReadyModified = 3;
+constexpr uint32_t kStrPoint = 1130;
+constexpr uint32_t kStrPolyline = 1131;
+constexpr uint32_t kStrPolygon = 1132;
+
+// Progress of a long operation: 0 when idle, 1 to 99 while it runs. Written by the loader
+// thread and read by the user-interface thread.
+extern std::atomic<int32_t> ProgressPercent;
+// Stores `percent` only when it lies from 1 to 99 and differs from the stored value.
+void SetProgressPercent(int32_t percent);
+// ProgressPercent to 0, progress window hidden; "Ready*" when the message log holds
+// warnings, else "Ready".
+const char16_t *EndProgress();
+
+// Recomputes enabled, grey and checked states of the main menu and the menu bar.
+void UpdateMenuState();
+// Puts the path at the front of the recent maps, writes "RecentF0".."RecentF9", rebuilds the menu.
+void AddRecentMap(const char16_t *path);
+// Error box with the requested and free megabytes; ends the program unless `keep_running`
+// (SaveMapAs and ExportByTypeIndex pass true).
+void ReportOutOfMemory(const COutOfMemory &error, bool keep_running);
+// The type set named by the DefaultTypeSet setting, or the "Null" set.
+type_set_t *GetDefaultTypeSet();
+
+// Snap operations of the Garmin type set do nothing while it is 0.
+extern std::atomic<uint8_t> OptionSnapToGrid;

@@ -1,0 +1,25 @@
+#pragma once
+// What the Win32 code of the other subsystems needs of the shell (dialogs, message boxes).
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+// Owner of every message box and of the "Message Log" and "Save as..." dialogs; null before
+// WinMain creates it.
+extern HWND MainWindow;
+// Instance of the current language module (dialog templates, string table) and of the program.
+extern HINSTANCE LanguageModule;
+extern HINSTANCE ProgramInstance;
+// Loaded at start-up.
+extern HCURSOR WaitCursor;
+
+// While not 0 the main message loop offers messages to the main window's dialog handling.
+// ShowError raises it while its box is up, also from a GPS port thread.
+extern std::atomic<uint8_t> ModelessLabelActive;
+
+// Common set-up of a full-screen dialog (input panel down, its menu bar).
+void InitFullScreenDialog(HWND dialog, int menu_bar_id);
+// Mode 0 from Add File, 1 from "Save as...". 1 with the chosen path in `path` (260 units), or
+// 0 with it unchanged.
+int BrowseForFile(HWND owner, HINSTANCE instance, wchar_t *path, int mode);

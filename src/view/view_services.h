@@ -1,0 +1,104 @@
+#pragma once
+// What the core needs of the map view and the tool modes. The Win32 build defines these in
+// the view's window code; native tests link the recording fake of tests/support.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/geometry_types.h"
+
+struct map_object_t;
+struct object_list_t;
+struct image_t;
+
+// The single map view: the fields the core reads.
+struct view_state_t {
+  // Pixels per degree of longitude and of latitude.
+  float pixels_per_degree_x;
+  float pixels_per_degree_y;
+  // Degrees at the left and bottom edges of the client area (origin plus scroll offset).
+  float left;
+  float bottom;
+  int32_t client_height;
+  // -1 for automatic (the level for the current scale).
+  int32_t shown_level;
+};
+extern view_state_t TheView;
+
+// Whether an item spanning the levels from `level` up to max(level, end_level) is shown at
+// the view's shown level. Takes MapLock itself (re-entrantly).
+bool IsElementLevelShown(int32_t level, int32_t end_level);
+
+// Attached images and W/T/R objects are shown (1 at start-up); set by the loader thread.
+extern std::atomic<uint8_t> ShowImagesAndWtr;
+
+// One hit of HitTestMap.
+struct selection_item_t {
+  object_list_t *list;
+  map_object_t *object;
+  // Index of the hit element or point item.
+  int32_t element;
+  point_t position;
+  // Null when an object was hit.
+  image_t *image;
+};
+extern std::vector<selection_item_t> Selection;
+
+// Rectangle of the mask tool mode; kEmptyRect until that mode sets it.
+extern rect_t MaskRect;
+
+// Tool-mode base; Reset drops the mode's unfinished work.
+class CMouseMode {
+ public:
+  virtual ~CMouseMode() = default;
+  virtual void Reset() = 0;
+};
+constexpr int kMouseModeCount = 6;
+// The tool-mode objects in mode order 0 to 5.
+extern CMouseMode *MouseModes[kMouseModeCount];
+
+// Re-renders the map into the back buffer and repaints the map window and the mini-map.
+// Enters MapLock.
+void RedrawMap();
+// Recomputes pixels per degree, the scroll position and the map extent under MapLock.
+void UpdateViewTransform();
+// Fits the map's bounds into the map window, recomputes the transform and redraws.
+void ZoomFullMap();
+// Rebuilds the mini-map picture from the back buffer and resizes its window to it.
+void UpdateMiniMapPicture();
+// Rebuilds the Levels submenu and checks "Auto".
+void RebuildLevelMenu();
+// After a load: invalidates the map window (erasing) and the mini-map (not erasing) and
+// updates both at once. Posts when called off the user-interface thread.
+void RepaintMapWindows();
+// Closing the map: mini-map picture 0 x 0 and its window sized 0 x 0, not moved.
+void CollapseMiniMap();
+// CurrentCursor becomes WaitCursor, shown; ShowModeCursor restores the tool mode's cursor.
+void ShowWaitCursor();
+void ShowModeCursor();
+
+// Track and route drawing without a colour or width of their own (COLORREF, pixels).
+extern uint32_t TrackColor;
+extern uint32_t TrackWidth;
+extern uint32_t RouteColor;
+extern uint32_t RouteWidth;
+
+// Map drawing objects (fonts, pens, brushes, icons). Type records hold the addresses of the
+// handle variables, not the handles. InitTypeSets creates them once; FreeTypeSets deletes them.
+void CreateMapDrawingResources();
+void DeleteMapDrawingResources();
+
+// Abstract bitmap of attached images, reference-counted (CCounted<CPBitmap>).
+class CPBitmap {
+ public:
+  virtual ~CPBitmap() = default;
+  // Destination device context is the system's; true on success.
+  virtual bool Draw(void *dc, int32_t x, int32_t y, int32_t width, int32_t height, int32_t src_x,
+                    int32_t src_y, int32_t src_width, int32_t src_height, uint32_t rop) = 0;
+  virtual int32_t Reserved() { return 0; }
+  // A new bitmap of width / 2 x height / 2 with the picture stretched into it.
+  virtual CPBitmap *HalfSizeCopy() = 0;
+
+  int32_t width = 0;
+  int32_t height = 0;
+};

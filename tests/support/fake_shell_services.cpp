@@ -1,0 +1,119 @@
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "formats/message_log.h"
+#include "foundation/out_of_memory.h"
+#include "service_fakes.h"
+#include "service_record.h"
+#include "shell/shell_services.h"
+
+std::atomic<int32_t> ProgressPercent{0};
+std::atomic<uint8_t> OptionSnapToGrid{0};
+
+namespace {
+
+std::mutex FakeMutex;
+std::vector<std::string> Calls;
+std::deque<bool> YesNoAnswers;
+
+// As the real boxes cut: 519 units, 259 for ShowError.
+std::string Boxed(const char *name, size_t units, const char *format, va_list args) {
+  std::vector<char16_t> text(units);
+  FormatTextV(text.data(), units, format, args);
+  return std::string(name) + ": " + ToUtf8(text.data());
+}
+
+}  // namespace
+
+void trova_test::RecordServiceCall(std::string line) {
+  std::lock_guard<std::mutex> lock(FakeMutex);
+  Calls.push_back(std::move(line));
+}
+
+std::vector<std::string> trova_test::TakeServiceCalls() {
+  std::lock_guard<std::mutex> lock(FakeMutex);
+  std::vector<std::string> out;
+  out.swap(Calls);
+  return out;
+}
+
+void trova_test::ResetServiceFakes() {
+  {
+    std::lock_guard<std::mutex> lock(FakeMutex);
+    Calls.clear();
+    YesNoAnswers.clear();
+  }
+  SetPerformActionResult(true);
+}
+
+void trova_test::QueueYesNoAnswer(bool yes) {
+  std::lock_guard<std::mutex> lock(FakeMutex);
+  YesNoAnswers.push_back(yes);
+}
+
+bool AskYesNo(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string line = Boxed("AskYesNo", 520, format, args);
+  va_end(args);
+  std::lock_guard<std::mutex> lock(FakeMutex);
+  Calls.push_back(line);
+  bool yes = !YesNoAnswers.empty() && YesNoAnswers.front();
+  if (!YesNoAnswers.empty()) YesNoAnswers.pop_front();
+  return yes;
+}
+
+void ShowWarning(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  trova_test::RecordServiceCall(Boxed("ShowWarning", 520, format, args));
+  va_end(args);
+}
+
+void ShowError(const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  trova_test::RecordServiceCall(Boxed("ShowError", 260, format, args));
+  va_end(args);
+}
+
+// The English strings the core uses; empty for others.
+const char16_t *LoadResString(uint32_t id) {
+  switch (id) {
+    case kStrReady: return u"Ready";
+    case kStrReadyModified: return u"Ready*";
+    case kStrPoint: return u"point";
+    case kStrPolyline: return u"polyline";
+    case kStrPolygon: return u"polygon";
+    default: return u"";
+  }
+}
+
+void SetProgressPercent(int32_t percent) {
+  if (percent >= 1 && percent <= 99) ProgressPercent = percent;
+}
+
+const char16_t *EndProgress() {
+  trova_test::RecordServiceCall("EndProgress");
+  ProgressPercent = 0;
+  return LoadResString(GetWarningCount() ? kStrReadyModified : kStrReady);
+}
+
+void UpdateMenuState() { trova_test::RecordServiceCall("UpdateMenuState"); }
+void AddRecentMap(const char16_t *path) { trova_test::RecordServiceCall("AddRecentMap: " + ToUtf8(path)); }
+
+void ReportOutOfMemory(const COutOfMemory &error, bool keep_running) {
+  char line[96];
+  std::snprintf(line, sizeof line, "ReportOutOfMemory: %zu %zu%s", error.requested(), error.available(),
+                keep_running ? " keep running" : "");
+  trova_test::RecordServiceCall(line);
+}
+
+type_set_t *GetDefaultTypeSet() {
+  trova_test::RecordServiceCall("GetDefaultTypeSet");
+  return nullptr;
+}
+
+void ShowMessageLog() { trova_test::RecordServiceCall("ShowMessageLog"); }

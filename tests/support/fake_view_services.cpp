@@ -1,0 +1,45 @@
+#include <string>
+
+#include "service_record.h"
+#include "view/view_services.h"
+
+view_state_t TheView = {1.0f, 1.0f, 0.0f, 0.0f, 0, -1};
+std::atomic<uint8_t> ShowImagesAndWtr{1};
+std::vector<selection_item_t> Selection;
+rect_t MaskRect = kEmptyRect;
+uint32_t TrackColor = 0;
+uint32_t TrackWidth = 1;
+uint32_t RouteColor = 0;
+uint32_t RouteWidth = 1;
+
+namespace {
+
+class CRecordingMouseMode : public CMouseMode {
+ public:
+  CRecordingMouseMode(int index) : index_(index) {}
+  void Reset() override { trova_test::RecordServiceCall("MouseModes[" + std::to_string(index_) + "].Reset"); }
+
+ private:
+  int index_;
+};
+
+CRecordingMouseMode Modes[kMouseModeCount] = {{0}, {1}, {2}, {3}, {4}, {5}};
+
+}  // namespace
+
+CMouseMode *MouseModes[kMouseModeCount] = {&Modes[0], &Modes[1], &Modes[2], &Modes[3], &Modes[4], &Modes[5]};
+
+// Every level shown: the fake view has no scale.
+bool IsElementLevelShown(int32_t, int32_t) { return true; }
+
+void RedrawMap() { trova_test::RecordServiceCall("RedrawMap"); }
+void UpdateViewTransform() { trova_test::RecordServiceCall("UpdateViewTransform"); }
+void ZoomFullMap() { trova_test::RecordServiceCall("ZoomFullMap"); }
+void UpdateMiniMapPicture() { trova_test::RecordServiceCall("UpdateMiniMapPicture"); }
+void RebuildLevelMenu() { trova_test::RecordServiceCall("RebuildLevelMenu"); }
+void RepaintMapWindows() { trova_test::RecordServiceCall("RepaintMapWindows"); }
+void CollapseMiniMap() { trova_test::RecordServiceCall("CollapseMiniMap"); }
+void ShowWaitCursor() { trova_test::RecordServiceCall("ShowWaitCursor"); }
+void ShowModeCursor() { trova_test::RecordServiceCall("ShowModeCursor"); }
+void CreateMapDrawingResources() { trova_test::RecordServiceCall("CreateMapDrawingResources"); }
+void DeleteMapDrawingResources() { trova_test::RecordServiceCall("DeleteMapDrawingResources"); }
