@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/codepage.h"
+#include "foundation/out_of_memory.h"
 
 namespace {
 const char16_t kEmptyText[1] = {0};
@@ -18,16 +19,18 @@ size_t TextLength(const char16_t *text) noexcept {
 }
 
 int32_t *pstring::Allocate(size_t n) {
-  // (n + 5) units of 2 bytes: length and reserved word, the units, the zero. A size that does
-  // not fit asks for the largest block, which fails through the allocation-failure handler.
-  size_t units = (n > static_cast<size_t>(INT32_MAX) - 5) ? SIZE_MAX / 2 : n + 5;
-  auto *block = reinterpret_cast<int32_t *>(new char16_t[units]);
+  // (n + 5) units of 2 bytes: length and reserved word, the units, the zero. A length that does
+  // not fit the signed 32-bit field is out of memory.
+  if (n > static_cast<size_t>(INT32_MAX) - 5) throw COutOfMemory(SIZE_MAX, 0);
+  void *storage = new unsigned char[(n + 5) * sizeof(char16_t)];
+  auto *block = static_cast<int32_t *>(storage);
   block[0] = static_cast<int32_t>(n);
+  block[1] = 0;  // reserved, never read
   Units(block)[n] = 0;
   return block;
 }
 
-void pstring::Release(int32_t *block) noexcept { delete[] reinterpret_cast<char16_t *>(block); }
+void pstring::Release(int32_t *block) noexcept { delete[] reinterpret_cast<unsigned char *>(block); }
 
 void pstring::Replace(int32_t *block) noexcept {
   int32_t *old = block_;
@@ -60,12 +63,13 @@ pstring::pstring(const char16_t *first, const char16_t *last) {
 }
 
 pstring::pstring(const char16_t *text, size_t n) {
+  if (!text) n = 0;
   block_ = Allocate(n);
   if (n) std::memcpy(Units(block_), text, n * sizeof(char16_t));
 }
 
 pstring::pstring(const char *bytes, size_t n) {
-  if (n) {
+  if (bytes && n) {
     block_ = Allocate(n);
     char16_t *u = Units(block_);
     for (size_t i = 0; i < n; ++i) u[i] = WidenByte(static_cast<unsigned char>(bytes[i]));
@@ -102,7 +106,7 @@ pstring &pstring::operator=(const char16_t *text) {
 
 void pstring::assign(const char16_t *text, size_t n) {
   pstring copy;
-  if (n) copy = pstring(text, n);
+  if (text && n) copy = pstring(text, n);
   Replace(copy.block_);
   copy.block_ = nullptr;
 }
@@ -120,7 +124,9 @@ void pstring::assign(const char *bytes, size_t n) {
 }
 
 void pstring::append(const char16_t *text, size_t n) {
+  if (!text) n = 0;
   size_t old = length();
+  if (n > static_cast<size_t>(INT32_MAX) - old) throw COutOfMemory(SIZE_MAX, 0);
   int32_t *block = Allocate(old + n);
   if (old) std::memcpy(Units(block), Units(block_), old * sizeof(char16_t));
   if (n) std::memcpy(Units(block) + old, text, n * sizeof(char16_t));
@@ -128,8 +134,9 @@ void pstring::append(const char16_t *text, size_t n) {
 }
 
 void pstring::append(const char *bytes, size_t n) {
-  if (!n) return;
+  if (!bytes || !n) return;
   size_t old = length();
+  if (n > static_cast<size_t>(INT32_MAX) - old) throw COutOfMemory(SIZE_MAX, 0);
   int32_t *block = Allocate(old + n);
   if (old) std::memcpy(Units(block), Units(block_), old * sizeof(char16_t));
   char16_t *u = Units(block) + old;
@@ -180,13 +187,13 @@ void swap(pstring &a, pstring &b) noexcept {
 
 void NarrowToWide(const char *src, char16_t *dst) {
   size_t i = 0;
-  for (; src[i]; ++i) dst[i] = WidenByte(static_cast<unsigned char>(src[i]));
+  for (; src && src[i]; ++i) dst[i] = WidenByte(static_cast<unsigned char>(src[i]));
   dst[i] = 0;
 }
 
 void WideToNarrow(const char16_t *src, char *dst, unsigned codepage) {
   size_t i = 0;
-  for (; src[i]; ++i) dst[i] = static_cast<char>(NarrowUnit(src[i], codepage));
+  for (; src && src[i]; ++i) dst[i] = static_cast<char>(NarrowUnit(src[i], codepage));
   dst[i] = 0;
 }
 

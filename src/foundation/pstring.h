@@ -4,7 +4,11 @@
 // Copies are deep, there is no spare capacity, and every change is one allocation.
 //
 // 8-bit text is widened byte by byte with sign extension (0x80..0xFF -> U+FF80..U+FFFF)
-// and narrowed by the low byte, so a map's bytes survive a load and a save unchanged.
+// and narrowed by the low byte, so a map's bytes survive a load and a save unchanged. Units
+// that widening cannot produce (typed text) are narrowed through a code page instead.
+// Allocation failure, also for a length beyond the 32-bit field, throws COutOfMemory (or the
+// allocator's std::bad_alloc) and leaves the string unchanged. A null text pointer is an empty
+// text everywhere, also with a count.
 #include <cstddef>
 #include <cstdint>
 
@@ -67,7 +71,10 @@ inline char16_t WidenByte(unsigned char b) noexcept {
 // Length of a zero-terminated UTF-16 text (0 for null).
 size_t TextLength(const char16_t *text) noexcept;
 
-// Buffer copies; the caller sizes the destination for the whole text.
+// Buffer copies; the caller sizes the destination for the whole text. A null source is an empty
+// text. Narrowing goes unit by unit through NarrowUnit (foundation/codepage.h): map bytes keep
+// their low byte, typed characters go through the code page.
 void NarrowToWide(const char *src, char16_t *dst);
 void WideToNarrow(const char16_t *src, char *dst, unsigned codepage = 1252);
+// Exactly 20 units (zero units included), then a zero byte at position 20.
 void WideToNarrow20(const char16_t *src, char *dst, unsigned codepage = 1252);
