@@ -1,0 +1,12 @@
+#pragma once
+// The system's knowledge of 8-bit code pages, for the upper half (bytes 0x80..0xFF) only.
+// Win32 asks MultiByteToWideChar/WideCharToMultiByte (exact mappings, no best fit); the native
+// build knows 1250, 1251 and 1252. Callers filter the answers (foundation/codepage.cpp).
+
+// The character of a byte 0x80..0xFF in the code page; 0 when the page does not define it or
+// the page is unknown.
+char16_t SystemCodePageChar(unsigned codepage, unsigned char byte) noexcept;
+
+// The single byte that holds the character in the code page, or -1 when there is none (no
+// approximations: a character the page lacks is not replaced by a similar one).
+int SystemCodePageByte(unsigned codepage, char16_t ch) noexcept;

@@ -1,0 +1,168 @@
+#include "foundation/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/codepage_tables.h"
+#include "support/test_paths.h"
+
+namespace {
+
+const unsigned kPages[] = {1250, 1251, 1252};
+
+std::u16string Units(const pstring &s) { return std::u16string(s.c_str(), s.length()); }
+
+// BMP only, which is all these texts hold.
+std::string ToUtf8(const std::u16string &s) {
+  std::string out;
+  for (char16_t c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string FileText(const char *shared_data_file) {
+  std::vector<unsigned char> bytes = trova_test::ReadFileBytes(trova_test::SharedData(shared_data_file));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(NarrowUnit, TypedCharactersGoThroughTheCodePage) {
+  struct Case {
+    char16_t unit;
+    unsigned page;
+    unsigned char expected;
+    const char *what;
+  };
+  const Case cases[] = {
+      {u'\u010D', 1252, '?', "c caron: its low byte would be CR"},
+      {u'\u010D', 1250, 0xE8, "c caron is in the Central European page"},
+      {u'\u010A', 1252, '?', "C dot: its low byte would be LF"},
+      {u'\u0100', 1252, '?', "A macron is not approximated by A"},
+      {u'\u0441', 1251, 0xF1, "Cyrillic es"},
+      {u'\u0441', 1252, '?', "Cyrillic es in the Western page"},
+      {u'\u00E9', 1252, 0xE9, "e acute"},
+      {u'\u00E9', 1250, 0xE9, "e acute in 1250"},
+      {u'\u00E9', 1251, '?', "e acute in 1251"},
+      {u'\u20AC', 1252, 0x80, "euro sign"},
+      {u'\u20AC', 1251, 0x88, "euro sign in 1251"},
+      {u'\u0081', 1252, '?', "C1 control, an undefined byte of 1252"},
+      {u'\u0098', 1251, '?', "C1 control, an undefined byte of 1251"},
+      {u'\u00E9', 0, 0xE9, "page 0 names no page: the default one"},
+      {u'\uFFE9', 1251, 0xE9, "a map byte keeps its low byte in any page"},
+      {u'\u000D', 1252, 0x0D, "ASCII keeps its byte"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(NarrowUnit(c.unit, c.page), c.expected) << c.what << " (U+" << std::hex << unsigned(c.unit) << ")";
+  EXPECT_EQ(NarrowUnit(u'\u00E9'), 0xE9) << "1252 by default";
+}
+
+TEST(NarrowUnit, NoUnitOutsideTheByteRangeGivesAnAsciiByte) {
+  for (unsigned page : {0u, 1250u, 1251u, 1252u}) {
+    for (unsigned u = 0x80; u < 0xFF80; ++u) {
+      unsigned char b = NarrowUnit(static_cast<char16_t>(u), page);
+      if (b != '?' && b < 0x80) {
+        ADD_FAILURE() << "U+" << std::hex << u << " gives byte " << unsigned(b) << " in page " << std::dec << page;
+        break;
+      }
+    }
+  }
+}
+
+TEST(NarrowUnit, SavedLineWithTypedTextKeepsItsLineEnd) {
+  char line[16];
+  WideToNarrow(u"Most\u010D\u010Ar\r\n", line);
+  EXPECT_STREQ(line, "Most??r\r\n");
+  WideToNarrow(u"Most\u010D\r\n", line, 1250);
+  EXPECT_STREQ(line, "Most\xE8\r\n");
+}
+
+// Every character of each page maps to its byte and back, in both directions of both pairs.
+// On Win32 this compares the system's conversions with our tables.
+TEST(CodePageTables, SystemAgreesForEveryUpperByte) {
+  for (unsigned page : kPages) {
+    const char16_t *table = SingleByteCodePageTable(page);
+    ASSERT_NE(table, nullptr);
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+      char16_t ch = table[b - 0x80];
+      char16_t unit = static_cast<char16_t>(0xFF00 | b);
+      pstring map_text(&unit, &unit + 1);
+      if (ch) {
+        EXPECT_EQ(NarrowUnit(ch, page), b) << "page " << page << " byte " << std::hex << b;
+        EXPECT_EQ(Units(DecodeMapText(map_text, page)), std::u16string(1, ch)) << "page " << page << " byte " << std::hex << b;
+        EXPECT_EQ(Units(EncodeMapText(pstring(&ch, &ch + 1), page)), std::u16string(1, unit))
+            << "page " << page << " byte " << std::hex << b;
+      } else {
+        EXPECT_EQ(Units(DecodeMapText(map_text, page)), std::u16string(1, unit)) << "undefined byte keeps its unit";
+      }
+      EXPECT_EQ(Units(EncodeMapText(DecodeMapText(map_text, page), page)), std::u16string(1, unit))
+          << "display and back keeps every map byte, page " << page << " byte " << std::hex << b;
+    }
+  }
+}
+
+TEST(MapText, EncodeKeepsWhatThePageCannotHold) {
+  struct Case {
+    std::u16string typed;
+    unsigned page;
+    std::u16string stored;
+    const char *what;
+  };
+  const Case cases[] = {
+      {u"Brno", 1250, u"Brno", "ASCII unchanged"},
+      {u"\u010Cesk\u00FD", 1250, u"\xFFC8" u"esk\xFFFD", "Czech letters become their bytes"},
+      {u"\u010Cesk\u00FD", 1252, u"\u010Cesk\xFFFD", "c caron is not in 1252 and stays"},
+      {u"\xFF81", 1252, u"\xFF81", "a map byte stays"},
+      {u"\u0416", 1251, u"\xFFC6", "Cyrillic zhe"},
+  };
+  for (const Case &c : cases) {
+    pstring typed(c.typed.c_str());
+    EXPECT_EQ(Units(EncodeMapText(typed, c.page)), c.stored) << c.what;
+  }
+  EXPECT_TRUE(EncodeMapText(pstring()).is_null());
+  EXPECT_TRUE(DecodeMapText(pstring()).is_null());
+}
+
+// 8-bit names written by other programs, decoded for display as those programs read them.
+TEST(MapText, DecodesRealFilesLikeTheirWriters) {
+  struct Case {
+    const char *file;
+    const char *expected_file;
+    std::string bytes;  // as stored in the file
+    std::u16string shown;
+  };
+  const Case cases[] = {
+      {"gdb/sample.gdb", "gdb/sample.gpx", "V\xF6lkerschlachtdenkmal", u"V\u00F6lkerschlachtdenkmal"},
+      {"ozi/20070813-short.plt", "ozi/20070813-short.gpx", "V\xE9zelay / Cuncy-l\xE8s-Varzy",
+       u"V\u00E9zelay / Cuncy-l\u00E8s-Varzy"},
+  };
+  for (const Case &c : cases) {
+    std::string file = FileText(c.file);
+    size_t at = file.find(c.bytes);
+    ASSERT_NE(at, std::string::npos) << c.file;
+    pstring read(file.data() + at, c.bytes.size());
+    pstring shown = DecodeMapText(read, 1252);
+    EXPECT_EQ(Units(shown), c.shown) << c.file;
+
+    EXPECT_NE(FileText(c.expected_file).find(ToUtf8(Units(shown))), std::string::npos)
+        << c.expected_file << " holds the same name";
+
+    pstring stored = EncodeMapText(shown, 1252);
+    EXPECT_EQ(stored, read) << "edited back unchanged gives the file's bytes";
+    std::string saved(stored.length(), '\0');
+    for (size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<char>(NarrowUnit(stored.c_str()[i], 1252));
+    EXPECT_EQ(saved, c.bytes);
+  }
+}
+
+}  // namespace
