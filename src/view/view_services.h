@@ -88,6 +88,22 @@ extern uint32_t RouteWidth;
 void CreateMapDrawingResources();
 void DeleteMapDrawingResources();
 
+// Drawing-resource variables the map model points at: type records hold their addresses, the
+// handles are made by CreateGdiObjects and CreateMapDrawingResources (null until then).
+extern void *RedSolidBrush;          // fill of unknown polygons
+extern void *RedDashedPen;           // line of unknown polylines
+extern void *UnknownPointIcon;       // cursor resource 100
+extern void *ImagePlaceholderBrush;  // attached images drawn without their pixels
+extern void *HollowBrush;            // stock hollow brush
+extern void *GreyPen;                // solid grey, one pixel
+
+struct type_set_t;
+// The drawing half of a type set's resources: each polygon record's and the generic record's
+// plain pen and brush, and the 16x16 pictures in the set's three image lists.
+void CreateTypeSetDrawing(type_set_t &set);
+// Deletes what CreateTypeSetDrawing made (shared stock objects stay).
+void FreeTypeSetDrawing(type_set_t &set);
+
 // Abstract bitmap of attached images, reference-counted (CCounted<CPBitmap>).
 class CPBitmap {
  public:
@@ -102,3 +118,8 @@ class CPBitmap {
   int32_t width = 0;
   int32_t height = 0;
 };
+
+// A new bitmap of width x height with the source rectangle of `source` stretched into it;
+// null when it cannot be made.
+CPBitmap *NewStretchedBitmap(CPBitmap &source, int32_t src_x, int32_t src_y, int32_t src_width,
+                             int32_t src_height, int32_t width, int32_t height);
