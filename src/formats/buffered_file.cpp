@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/message_log.h"
+
 namespace {
 
 // floor as a signed 32-bit integer; NaN gives 0 and values out of range saturate, so no
@@ -37,7 +39,10 @@ void CBufferedFile::SetDecimals(uint32_t n) {
 void CBufferedFile::Flush() {
   if (buffered_ == 0) return;
   uint32_t written = file_.Write(buffer_.get(), buffered_);
-  if (written < buffered_) error_ = true;
+  if (written < buffered_) {
+    error_ = true;
+    LogWarning("Write error: 0x%x.", static_cast<unsigned>(file_.LastError()));
+  }
   buffered_ = 0;
 }
 

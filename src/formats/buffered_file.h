@@ -5,7 +5,8 @@
 // the exact forms the formats need.
 //
 // The caller opens the file, hands it in, calls Flush after the last write, reads Error()
-// and closes the file. The destructor does not flush.
+// and closes the file. The destructor does not flush. A short buffered write logs
+// "Write error: 0x%x." with the system's code; the block is dropped and writing goes on.
 #include <cstdint>
 #include <memory>
 

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "formats/message_log.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -232,10 +234,13 @@ TEST(BufferedFile, ErrorIsStickyAcrossLaterGoodWrites) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
+    ClearMessageLog();
     CCountingSink sink;
     CBufferedFile file(sink);
     c.fail(file, sink);
     EXPECT_TRUE(file.Error());
+    // Only a short buffered flush tells the log, with the system's code.
+    EXPECT_EQ(CopyMessageLog(), std::strcmp(c.what, "short buffered flush") == 0 ? u"WARNING: Write error: 0x1c." : u"");
     EXPECT_EQ(file.Buffered(), 0u);  // the short block is dropped, not retried
     sink.accept_limit = -1;
     sink.seek_ok = true;
