@@ -1,0 +1,22 @@
+#include "formats/file_type_table.h"
+
+#include "formats/file_types.h"
+
+// Each format adds its factory declaration here and its row below, at its place in the order.
+
+namespace {
+file_type_t records[17];
+}
+
+void RegisterBuiltInFileTypes() {
+  // Registration order: IMG, RGN, TDB, GDB export, GDB loader, GPX, TKL, MPS export, MPS loader,
+  // OziExplorer track, route and waypoint, PCX5 track, waypoint and route, Polish loader, Polish
+  // saver. Searches then ask PCX5 before OziExplorer for .wpt and .rte, and find each loader
+  // before its exporter.
+  int n = 0;
+  auto add = [&](loader_factory_t loader, saver_factory_t saver, const char16_t *key, const char16_t *extensions,
+                 const char16_t *text, uint8_t default_save, uint8_t export_only, uint8_t wtr) {
+    RegisterFileType(&records[n++], loader, saver, key, extensions, text, default_save, export_only, wtr);
+  };
+  (void)add;
+}
