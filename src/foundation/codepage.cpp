@@ -39,8 +39,10 @@ pstring DecodeMapText(const pstring &text, unsigned codepage) {
     unsigned index = u[i] - 0xFF80u;
     if (!known[index]) {
       char16_t ch = SystemCodePageChar(page, static_cast<unsigned char>(0x80 + index));
-      // Undefined bytes come back as 0 or as C1 controls; neither is shown.
-      chars[index] = ch >= 0xA0 ? ch : u[i];
+      // Undefined bytes come back as 0 or as C1 controls; neither is shown. A character in
+      // U+FF80..U+FFFF (halfwidth forms of a far-eastern page) would read back as another
+      // byte, so that byte keeps its unit too.
+      chars[index] = (ch >= 0xA0 && ch < 0xFF80) ? ch : u[i];
       known[index] = true;
     }
     u[i] = chars[index];

@@ -89,10 +89,8 @@ class counted_array {
   static constexpr size_t kHeader = kAlign > sizeof(uint32_t) ? kAlign : sizeof(uint32_t);
   static constexpr bool kOverAligned = kAlign > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
-  static T *Items(unsigned char *block) noexcept { return std::launder(reinterpret_cast<T *>(block + kHeader)); }
-  static const T *Items(const unsigned char *block) noexcept {
-    return std::launder(reinterpret_cast<const T *>(block + kHeader));
-  }
+  static T *Items(unsigned char *block) noexcept { return reinterpret_cast<T *>(block + kHeader); }
+  static const T *Items(const unsigned char *block) noexcept { return reinterpret_cast<const T *>(block + kHeader); }
 
   static unsigned char *Allocate(size_t n) {
     // The count is 32 bits and the byte size must not wrap; either failing is out of memory.
@@ -118,7 +116,7 @@ class counted_array {
   // A block of n items: copies of src[0..keep), then new items. On a throw nothing is left.
   static unsigned char *Build(size_t n, const T *src, size_t keep) {
     unsigned char *block = Allocate(n);
-    T *items = reinterpret_cast<T *>(block + kHeader);
+    T *items = Items(block);
     size_t i = 0;
     try {
       for (; i < keep; ++i) ::new (static_cast<void *>(items + i)) T(src[i]);

@@ -105,8 +105,23 @@ TEST(CodePageTables, SystemAgreesForEveryUpperByte) {
       } else {
         EXPECT_EQ(Units(DecodeMapText(map_text, page)), std::u16string(1, unit)) << "undefined byte keeps its unit";
       }
-      EXPECT_EQ(Units(EncodeMapText(DecodeMapText(map_text, page), page)), std::u16string(1, unit))
-          << "display and back keeps every map byte, page " << page << " byte " << std::hex << b;
+    }
+  }
+}
+
+// Also for pages only the system knows (the native build has none of their characters) and for
+// multi-byte pages, whose halfwidth forms lie in U+FF80..U+FFFF themselves.
+TEST(MapText, DisplayAndBackKeepsEveryMapByte) {
+  std::u16string all;
+  for (unsigned b = 0x80; b < 0x100; ++b) all += static_cast<char16_t>(0xFF00 | b);
+  const pstring map_text(all.c_str());
+  for (unsigned page : {0u, 437u, 850u, 874u, 932u, 936u, 949u, 950u, 1250u, 1251u, 1252u, 1253u, 1255u, 1256u,
+                        1258u, 65001u}) {
+    pstring shown = DecodeMapText(map_text, page);
+    EXPECT_EQ(Units(EncodeMapText(shown, page)), all) << "page " << page;
+    for (size_t i = 0; i < shown.length(); ++i) {
+      char16_t c = shown.c_str()[i];
+      EXPECT_FALSE(c < 0xA0) << "page " << page << " shows a control for byte " << std::hex << (0x80 + i);
     }
   }
 }
