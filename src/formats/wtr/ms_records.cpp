@@ -1,0 +1,389 @@
+#include "formats/wtr/ms_records.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr size_t kMpsPointSize = 31;
+// A GDB track point without any optional value: position (9) and three presence bytes.
+constexpr size_t kGdbMinPointSize = 12;
+// A GDB position without altitude.
+constexpr size_t kGdbMinPositionSize = 9;
+// Route waypoint link blocks: 23 bytes, or 31 when the first byte is 0xFF; the link point
+// count is the last 4 bytes of either.
+constexpr size_t kLinkBlockShort = 23;
+constexpr size_t kLinkBlockLong = 31;
+
+// What follows a waypoint name: a uint32 class, a country text and 22 bytes. The class and
+// country are not kept, but a country that is not empty moves every later field, so it is
+// read as the text it is.
+void SkipWaypointClass(CMsCursor &c) {
+  c.Skip(4);
+  c.SkipText();
+  c.Skip(22);
+}
+
+float Narrow(double v) { return static_cast<float>(v); }
+
+void ReadOptional(CMsCursor &c, uint16_t bit, float *value, uint16_t *flags) {
+  double v;
+  if (c.OptionalDouble(&v)) {
+    *value = Narrow(v);
+    *flags |= bit;
+  }
+}
+
+// A GDB position: latitude, longitude, and the altitude when its presence byte is set.
+void ReadGdbPosition(CMsCursor &c, float *lat, float *lon, float *altitude, bool *has_altitude) {
+  c.Coordinates(lat, lon);
+  double v = 0;
+  *has_altitude = c.OptionalDouble(&v);
+  *altitude = Narrow(v);
+}
+
+void SkipGdbPosition(CMsCursor &c) {
+  c.Skip(8);
+  if (c.U8()) c.Skip(8);
+}
+
+// GDB links: one text up to version 108; from 109 a count and that many texts, of which the
+// first is kept.
+pstring ReadGdbLink(CMsCursor &c, uint16_t version) {
+  if (version < kGdbVersion3) return c.Text();
+  uint32_t n = c.U32();
+  pstring link;
+  for (uint32_t i = 0; i < n && c.Ok(); ++i) {
+    if (i == 0)
+      link = c.Text();
+    else
+      c.SkipText();
+  }
+  return link;
+}
+
+bool IsUtf8(uint16_t version) { return version >= kGdbVersion3; }
+
+void WriteGdbPosition(CMsRecordBuilder &b, float lat, float lon) {
+  b.Coordinates(lat, lon);
+  b.U8(0);
+}
+
+}  // namespace
+
+bool DecodeVersion(const ms_record_t &record, uint16_t *version) {
+  CMsCursor c(record.body, record.body_size, false);
+  *version = c.U16();
+  return c.Ok();
+}
+
+// ---- MPS
+
+bool DecodeMpsWaypoint(const ms_record_t &record, ms_waypoint_t *out) {
+  CMsCursor c(record.body, record.body_size, false);
+  ms_waypoint_t w;
+  w.name = c.Text();
+  SkipWaypointClass(c);
+  c.Coordinates(&w.lat, &w.lon);
+  // Every optional number occupies its 8 bytes whether present or not.
+  bool has_altitude = c.U8() != 0;
+  double altitude = c.Double();
+  if (has_altitude) {
+    w.flags |= kMsWptAltitude;
+    w.altitude = Narrow(altitude);
+  }
+  w.comment = c.Text();
+  bool has_proximity = c.U8() != 0;
+  double proximity = c.Double();
+  if (has_proximity) {
+    w.flags |= kMsWptProximity;
+    w.proximity = Narrow(proximity);
+  }
+  w.display = c.U32();
+  c.Skip(4);  // colour
+  w.symbol = c.U32();
+  c.Skip(4);
+  bool has_depth = c.U8() != 0;
+  double depth = c.Double();
+  if (has_depth) {
+    w.flags |= kMsWptDepth;
+    w.depth = Narrow(depth);
+  }
+  if (!c.Ok()) return false;
+  *out = std::move(w);
+  return true;
+}
+
+bool DecodeMpsTrack(const ms_record_t &record, ms_track_t *out) {
+  CMsCursor c(record.body, record.body_size, false);
+  ms_track_t t;
+  t.name = c.Text();
+  t.display = c.U8();
+  t.colour = c.U32();
+  uint32_t count = c.U32();
+  if (!c.Ok()) return false;
+  size_t fit = c.Left() / kMpsPointSize;
+  size_t n = record.open ? fit : std::min<size_t>(count, fit);
+  t.points.resize(n);
+  for (ms_track_point_t &p : t.points) {
+    c.Coordinates(&p.lat, &p.lon);
+    bool has_altitude = c.U8() != 0;
+    double altitude = c.Double();
+    bool has_time = c.U8() != 0;
+    uint32_t seconds = c.U32();
+    bool has_depth = c.U8() != 0;
+    double depth = c.Double();
+    if (has_altitude) {
+      p.flags |= kMsPtAltitude;
+      p.altitude = Narrow(altitude);
+    }
+    if (has_time) {
+      p.flags |= kMsPtTime;
+      p.time = SecondsToOleDate(seconds);
+    }
+    if (has_depth) {
+      p.flags |= kMsPtDepth;
+      p.depth = Narrow(depth);
+    }
+  }
+  *out = std::move(t);
+  return true;
+}
+
+std::vector<unsigned char> EncodeMpsWaypoint(const ms_waypoint_t &w) {
+  CMsRecordBuilder b;
+  b.Text(w.name);
+  b.Bytes(kMsWaypointFiller, sizeof kMsWaypointFiller);
+  b.Coordinates(w.lat, w.lon);
+  b.OptionalDouble(w.flags & kMsWptAltitude, w.altitude, true);
+  b.Text(w.comment);
+  b.OptionalDouble(w.flags & kMsWptProximity, w.proximity, true);
+  b.U32(w.display);
+  b.U32(0);
+  b.U32(w.symbol);
+  b.Fill(0, 4);
+  b.OptionalDouble(w.flags & kMsWptDepth, w.depth, true);
+  b.Fill(0, 7);
+  return b.Finish('W');
+}
+
+std::vector<unsigned char> EncodeMpsTrack(const ms_track_t &t) {
+  CMsRecordBuilder b;
+  b.Text(t.name);
+  b.U8(t.display);
+  b.U32(t.colour);
+  b.U32(static_cast<uint32_t>(t.points.size()));
+  for (const ms_track_point_t &p : t.points) {
+    b.Coordinates(p.lat, p.lon);
+    b.OptionalDouble(p.flags & kMsPtAltitude, p.altitude, true);
+    b.U8(p.flags & kMsPtTime ? 1 : 0);
+    b.U32(p.flags & kMsPtTime ? OleDateToSeconds(p.time) : 0);
+    b.OptionalDouble(p.flags & kMsPtDepth, p.depth, true);
+  }
+  return b.Finish('T');
+}
+
+// ---- GDB
+
+bool DecodeGdbWaypoint(const ms_record_t &record, uint16_t version, ms_waypoint_t *out) {
+  CMsCursor c(record.body, record.body_size, IsUtf8(version));
+  ms_waypoint_t w;
+  w.name = c.Text();
+  SkipWaypointClass(c);
+  c.Coordinates(&w.lat, &w.lon);
+  ReadOptional(c, kMsWptAltitude, &w.altitude, &w.flags);
+  w.comment = c.Text();
+  ReadOptional(c, kMsWptProximity, &w.proximity, &w.flags);
+  w.display = c.U32();
+  c.Skip(4);  // colour
+  w.symbol = c.U32();
+  for (int i = 0; i < 3; ++i) c.SkipText();
+  c.Skip(1);
+  ReadOptional(c, kMsWptDepth, &w.depth, &w.flags);
+  if (version >= kGdbVersion3) {
+    c.SkipText();  // address
+    c.Skip(5);
+  } else {
+    c.Skip(6);
+  }
+  w.extra_text = c.Text();
+  w.link = ReadGdbLink(c, version);
+  c.Skip(2);
+  ReadOptional(c, kMsWptTemperature, &w.temperature, &w.flags);
+  if (c.U8()) {
+    w.time = SecondsToOleDate(c.U32());
+    w.flags |= kMsWptTime;
+  }
+  if (!c.Ok()) return false;
+  *out = std::move(w);
+  return true;
+}
+
+bool DecodeGdbTrack(const ms_record_t &record, uint16_t version, ms_track_t *out) {
+  CMsCursor c(record.body, record.body_size, IsUtf8(version));
+  ms_track_t t;
+  t.name = c.Text();
+  t.display = c.U8();
+  t.colour = c.U32();
+  uint32_t count = c.U32();
+  if (!c.Ok()) return false;
+  t.points.reserve(std::min<size_t>(count, c.Left() / kGdbMinPointSize));
+  for (uint32_t i = 0; i < count && c.Left() > 0; ++i) {
+    // A point cut by the record's end is not taken.
+    CMsCursor trial = c;
+    ms_track_point_t p;
+    bool has_altitude;
+    ReadGdbPosition(trial, &p.lat, &p.lon, &p.altitude, &has_altitude);
+    if (has_altitude) p.flags |= kMsPtAltitude;
+    if (trial.U8()) {
+      p.time = SecondsToOleDate(trial.U32());
+      p.flags |= kMsPtTime;
+    }
+    ReadOptional(trial, kMsPtDepth, &p.depth, &p.flags);
+    ReadOptional(trial, kMsPtTemperature, &p.temperature, &p.flags);
+    if (!trial.Ok()) break;
+    t.points.push_back(p);
+    c = trial;
+  }
+  // The link follows the points; a track cut short has none.
+  CMsCursor trial = c;
+  pstring link = ReadGdbLink(trial, version);
+  if (trial.Ok()) t.link = std::move(link);
+  *out = std::move(t);
+  return true;
+}
+
+bool DecodeGdbRoute(const ms_record_t &record, uint16_t version, ms_route_t *out) {
+  CMsCursor c(record.body, record.body_size, IsUtf8(version));
+  ms_route_t r;
+  r.name = c.Text();
+  r.flag = c.U8();
+  if (c.U8() == 0) {
+    SkipGdbPosition(c);
+    SkipGdbPosition(c);
+  }
+  uint32_t count = c.U32();
+  if (!c.Ok()) return false;
+  // Each route waypoint holds at least a zero byte, 27 bytes, a link block and one byte.
+  r.waypoints.reserve(std::min<size_t>(count, c.Left() / (1 + 27 + kLinkBlockShort + 1)));
+  ms_position_t pending;
+  for (uint32_t k = 0; k < count && c.Ok(); ++k) {
+    ms_route_waypoint_t w;
+    w.name = c.Text();
+    SkipWaypointClass(c);
+    bool long_block = c.U8() == 0xFF;
+    c.Skip((long_block ? kLinkBlockLong : kLinkBlockShort) - 1 - 4);
+    uint32_t n = c.U32();
+    if (!c.Ok()) break;
+    w.link.reserve(std::min<size_t>(n, c.Left() / kGdbMinPositionSize));
+    for (uint32_t j = 0; j < n && c.Ok(); ++j) {
+      ms_position_t p;
+      float altitude;
+      bool has_altitude;
+      ReadGdbPosition(c, &p.lat, &p.lon, &altitude, &has_altitude);
+      w.link.push_back(p);
+    }
+    w.position = w.link.empty() ? pending : w.link.front();
+    if (!w.link.empty()) pending = w.link.back();
+    // The presence byte says whether the link's bounds follow (not so for the last).
+    if (c.U8() == 0) {
+      SkipGdbPosition(c);
+      SkipGdbPosition(c);
+    }
+    if (version >= kGdbLongRouteVersion) c.Skip(8);
+    if (version >= kGdbVersion3) c.Skip(2);
+    r.waypoints.push_back(std::move(w));
+  }
+  r.link = ReadGdbLink(c, version);
+  if (!c.Ok()) return false;
+  *out = std::move(r);
+  return true;
+}
+
+std::vector<unsigned char> EncodeGdbWaypoint(const ms_waypoint_t &w) {
+  CMsRecordBuilder b;
+  b.Text(w.name);
+  b.Bytes(kMsWaypointFiller, sizeof kMsWaypointFiller);
+  b.Coordinates(w.lat, w.lon);
+  b.OptionalDouble(w.flags & kMsWptAltitude, w.altitude, false);
+  b.Text(w.comment);
+  b.OptionalDouble(w.flags & kMsWptProximity, w.proximity, false);
+  b.U32(w.display);
+  b.U32(0);
+  b.U32(w.symbol);
+  b.Fill(0, 3);  // three empty texts
+  b.U8(0);
+  b.OptionalDouble(w.flags & kMsWptDepth, w.depth, false);
+  b.Fill(0, 6);
+  b.Text(w.extra_text);
+  b.Text(w.link);
+  b.Fill(0, 2);
+  b.OptionalDouble(w.flags & kMsWptTemperature, w.temperature, false);
+  b.U8(w.flags & kMsWptTime ? 1 : 0);
+  if (w.flags & kMsWptTime) b.U32(OleDateToSeconds(w.time));
+  return b.Finish('W');
+}
+
+std::vector<unsigned char> EncodeGdbTrack(const ms_track_t &t) {
+  CMsRecordBuilder b;
+  b.Text(t.name);
+  b.U8(t.display);
+  b.U32(t.colour);
+  b.U32(static_cast<uint32_t>(t.points.size()));
+  for (const ms_track_point_t &p : t.points) {
+    b.Coordinates(p.lat, p.lon);
+    b.OptionalDouble(p.flags & kMsPtAltitude, p.altitude, false);
+    b.U8(p.flags & kMsPtTime ? 1 : 0);
+    if (p.flags & kMsPtTime) b.U32(OleDateToSeconds(p.time));
+    b.OptionalDouble(p.flags & kMsPtDepth, p.depth, false);
+    b.OptionalDouble(p.flags & kMsPtTemperature, p.temperature, false);
+  }
+  b.Text(t.link);
+  return b.Finish('T');
+}
+
+std::vector<unsigned char> EncodeGdbRoute(const ms_route_t &r) {
+  CMsRecordBuilder b;
+  b.Text(r.name);
+  b.U8(r.flag ? 1 : 0);
+  if (r.waypoints.empty()) {
+    // No points, no box: the bounds are left out rather than written from an empty one.
+    b.U8(1);
+  } else {
+    float north = r.waypoints[0].position.lat, south = north;
+    float east = r.waypoints[0].position.lon, west = east;
+    for (const ms_route_waypoint_t &w : r.waypoints) {
+      north = std::max(north, w.position.lat);
+      south = std::min(south, w.position.lat);
+      east = std::max(east, w.position.lon);
+      west = std::min(west, w.position.lon);
+    }
+    b.U8(0);
+    WriteGdbPosition(b, north, east);
+    WriteGdbPosition(b, south, west);
+  }
+  b.U32(static_cast<uint32_t>(r.waypoints.size()));
+  for (size_t k = 0; k < r.waypoints.size(); ++k) {
+    const ms_route_waypoint_t &w = r.waypoints[k];
+    bool last = k + 1 == r.waypoints.size();
+    b.Text(w.name);
+    b.Bytes(kMsWaypointFiller, sizeof kMsWaypointFiller);
+    b.U8(0);
+    b.U32(3);
+    b.U32(0xFFFFFFFF);
+    b.Fill(0, 10);
+    b.U32(last ? 0 : 2);
+    if (last) {
+      b.U8(1);
+      continue;
+    }
+    const ms_position_t &p = w.position;
+    const ms_position_t &q = r.waypoints[k + 1].position;
+    WriteGdbPosition(b, p.lat, p.lon);
+    WriteGdbPosition(b, q.lat, q.lon);
+    b.U8(0);
+    WriteGdbPosition(b, std::max(p.lat, q.lat), std::max(p.lon, q.lon));
+    WriteGdbPosition(b, std::min(p.lat, q.lat), std::min(p.lon, q.lon));
+  }
+  b.Text(r.link);
+  return b.Finish('R');
+}
