@@ -96,5 +96,7 @@ struct image_draw_plan {
 struct view_state_t;
 image_draw_plan PlanAttachedImage(const image_t &image, const view_state_t &view, const rect_t &visible,
                                   int32_t x_offset, int32_t y_offset);
-// Draws through PlanAttachedImage on the system's device context (Win32 build).
-void DrawAttachedImage(const image_t &image, void *dc, const rect_t &visible, int32_t x_offset, int32_t y_offset);
+// Draws through PlanAttachedImage on the system's device context (Win32 build); the renderer
+// passes TheView.
+void DrawAttachedImage(const image_t &image, void *dc, const view_state_t &view, const rect_t &visible,
+                       int32_t x_offset, int32_t y_offset);
