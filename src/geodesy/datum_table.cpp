@@ -95,15 +95,17 @@ CTransformationBase *MakeDatumTransformation(const datum_def_t &def) {
 
 std::array<datum_t, kDatumCount> BuildDatumTable(transformation_maker_t make) {
   std::array<datum_t, kDatumCount> rows{};
-  for (size_t i = 0; i < kDatumCount; ++i) {
-    const datum_def_t &def = kDatumDefs[i];
-    CTransformationBase *t = make(def);
-    if (!t && def.method != datum_method_t::none) {
-      // The rows made so far belong to a table that will never exist.
-      for (size_t j = 0; j < i; ++j) delete rows[j].transformation;
-      throw COutOfMemory(sizeof(CHelmert_To_WGS84), 0);
+  try {
+    for (size_t i = 0; i < kDatumCount; ++i) {
+      const datum_def_t &def = kDatumDefs[i];
+      CTransformationBase *t = make(def);
+      rows[i] = {def.display_name, def.lookup_name, &EllipsoidTable()[def.ellipsoid], t};
+      if (!t && def.method != datum_method_t::none) throw COutOfMemory(sizeof(CHelmert_To_WGS84), 0);
     }
-    rows[i] = {def.display_name, def.lookup_name, &EllipsoidTable()[def.ellipsoid], t};
+  } catch (...) {
+    // The rows made so far belong to a table that will never exist.
+    for (datum_t &row : rows) delete row.transformation;
+    throw;
   }
   return rows;
 }
