@@ -1,5 +1,7 @@
 #include "model/type_set.h"
 
+#include "model/garmin_types.h"
+
 #include "shell/shell_services.h"
 #include "view/view_services.h"
 
@@ -68,6 +70,7 @@ bool EqualNoCase(const char16_t *a, const char16_t *b) {
 type_set_t GarminTypeSet = {
     .name = u"Garmin",
     .display_name = u"Garmin",
+    .init = RegisterGarminTypeSet,
     .destroy = NoDestroy,
     .capabilities = kTypeSetCopyrightEditable | kTypeSetElevationUnit,
 };
