@@ -18,6 +18,14 @@ extern HCURSOR WaitCursor;
 // ShowError raises it while its box is up, also from a GPS port thread.
 extern std::atomic<uint8_t> ModelessLabelActive;
 
+// Id of the clipboard format "TROVA8"; RegisterMapClipboardFormat registers it.
+extern UINT MapClipboardFormat;
+void RegisterMapClipboardFormat();
+
+// The module that dialog templates and strings come from: the language module, or the
+// program itself while none is loaded.
+HINSTANCE ResourceModule();
+
 // Common set-up of a full-screen dialog (input panel down, its menu bar).
 void InitFullScreenDialog(HWND dialog, int menu_bar_id);
 // Mode 0 from Add File, 1 from "Save as...". 1 with the chosen path in `path` (260 units), or

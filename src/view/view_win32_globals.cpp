@@ -1,0 +1,3 @@
+#include "view/view_win32.h"
+
+HFONT SmallFont = nullptr;

@@ -1,0 +1,90 @@
+// The real message boxes under Wine: a second thread reads each box and presses a button.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "shell/shell_services.h"
+#include "shell/shell_win32.h"
+#include "support/ui_windows.h"
+
+namespace {
+
+// The static text of a message box.
+constexpr int kBoxTextId = 0xFFFF;
+
+struct seen_box_t {
+  bool found = false;
+  std::wstring text;
+  uint8_t label_flag = 0xFF;
+};
+
+// Runs `show` here while another thread waits for the "TROVA" box, notes it and presses `button`.
+seen_box_t RunBox(const std::function<void()> &show, int button) {
+  seen_box_t seen;
+  const DWORD ui = GetCurrentThreadId();
+  std::thread presser([&] {
+    HWND box = trova_test::WaitForThreadWindow(ui, L"#32770", L"TROVA");
+    if (!box) return;
+    seen.found = true;
+    seen.text = trova_test::ControlText(box, kBoxTextId);
+    seen.label_flag = ModelessLabelActive;
+    PostMessageW(box, WM_COMMAND, button, 0);
+  });
+  show();
+  presser.join();
+  return seen;
+}
+
+TEST(MessageBoxes, AskYesNoGivesTheAnswerAndShowsArgumentsAsText) {
+  struct Case {
+    int button;
+    bool expected;
+  } cases[] = {{IDYES, true}, {IDNO, false}};
+  for (const Case &c : cases) {
+    bool answer = !c.expected;
+    seen_box_t seen = RunBox([&] { answer = AskYesNo("Remove '%s'?", "100%s \xC3\xB6.mp"); }, c.button);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, L"Remove '100%s \u00F6.mp'?");
+    EXPECT_EQ(answer, c.expected) << "button " << c.button;
+  }
+}
+
+TEST(MessageBoxes, LongTextsAreCut) {
+  const std::string text(600, 'w');
+  seen_box_t warning = RunBox([&] { ShowWarning("%s", text.c_str()); }, IDOK);
+  ASSERT_TRUE(warning.found);
+  EXPECT_EQ(warning.text, std::wstring(519, L'w'));
+  seen_box_t error = RunBox([&] { ShowError("%s", text.c_str()); }, IDOK);
+  ASSERT_TRUE(error.found);
+  EXPECT_EQ(error.text, std::wstring(259, L'w'));
+}
+
+TEST(MessageBoxes, ShowErrorRaisesTheLabelFlagAndRestoresIt) {
+  for (uint8_t before : {uint8_t{0}, uint8_t{1}}) {
+    ModelessLabelActive = before;
+    seen_box_t seen = RunBox([] { ShowError("Can't create file to write tracks:\n %s", "T.mps"); }, IDOK);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.text, L"Can't create file to write tracks:\n T.mps");
+    EXPECT_EQ(seen.label_flag, 1) << "raised while the box is up";
+    EXPECT_EQ(ModelessLabelActive, before) << "the earlier value comes back";
+  }
+  ModelessLabelActive = 0;
+}
+
+TEST(ResourceStrings, LoadedOnceAndKept) {
+  struct Case {
+    uint32_t id;
+    const char16_t *text;
+  } cases[] = {{kStrReady, u"Ready"},       {kStrReadyModified, u"Ready*"}, {kStrPoint, u"point"},
+               {kStrPolyline, u"polyline"}, {kStrPolygon, u"polygon"},      {9999, u""}};
+  for (const Case &c : cases) {
+    const char16_t *first = LoadResString(c.id);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::u16string(first), c.text) << c.id;
+    EXPECT_EQ(LoadResString(c.id), first) << "the same kept text";
+  }
+}
+
+}  // namespace
