@@ -180,6 +180,50 @@ TEST(GeometryPointInPolygon, RingsWithRepeatedPoints) {
   EXPECT_EQ(PointInPolygon(square, {3, 2}), -1);
 }
 
+// An independent answer for small whole-number rings: the boundary first, then the parity of
+// crossings with the half-open rule, in doubles (exact at these sizes).
+int ReferenceInPolygon(const point_vector &ring, point_t p) {
+  const size_t n = ring.size();
+  for (size_t i = 0; i < n; ++i) {
+    const point_t a = ring[i], b = ring[(i + 1) % n];
+    const double cross = (double(b.x) - a.x) * (double(p.y) - a.y) - (double(b.y) - a.y) * (double(p.x) - a.x);
+    if (cross == 0 && IsBetween(p.x, a.x, b.x) && IsBetween(p.y, a.y, b.y)) return 0;
+  }
+  bool inside = false;
+  for (size_t i = 0; i < n; ++i) {
+    const point_t a = ring[i], b = ring[(i + 1) % n];
+    if ((a.y > p.y) != (b.y > p.y)) {
+      const double x = a.x + (double(p.y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);
+      if (x < p.x) inside = !inside;
+    }
+  }
+  return inside ? 1 : -1;
+}
+
+// Rings on a 5 x 5 grid meet the ray's line at vertices and along edges all the time, with
+// repeated points, spikes and self-crossings; the walk must agree with the reference.
+TEST(GeometryPointInPolygon, AgreesWithAReferenceOnGridRings) {
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  int compared = 0;
+  for (int round = 0; round < 3000; ++round) {
+    point_vector ring(1 + next(8));
+    for (point_t &v : ring) v = {float(next(5)), float(next(5))};
+    bool all_equal = true;
+    for (const point_t &v : ring) all_equal = all_equal && PointsEqual(v, ring[0]);
+    if (all_equal) continue;  // ends through the degenerate count: outside even at the point
+    for (int k = 0; k < 6; ++k) {
+      const point_t p = {float(next(11)) * 0.5f - 0.5f, float(next(6)) - 0.5f * float(next(2))};
+      ASSERT_EQ(PointInPolygon(ring, p), ReferenceInPolygon(ring, p)) << "round " << round << " p " << p.x << "," << p.y;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 10000);
+}
+
 TEST(GeometryHitTest, PolylineWithinToleranceSnapsOntoTheSegment) {
   const point_vector line = {{0, 0}, {10, 0}};
   struct Case {
