@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -75,6 +76,47 @@ TEST(ClipPolygonByLine, WildCoordinatesGiveRingsNotACrash) {
   point_vector_list out;
   ClipPolygonByLine({-1, 0.5f}, {2, 0.5f}, ring, out);
   for (const point_vector &piece : out) EXPECT_LE(piece.size(), 2 * ring.size());
+}
+
+// Star-shaped rings (random radii at increasing angles) are simple but often concave, so a
+// line cuts them into several rings. Cut by A->B and by B->A, the pieces of both sides together
+// have the ring's area, and every piece lies on its own side.
+TEST(ClipPolygonByLine, BothSidesOfARandomStarAddUpToIt) {
+  uint32_t seed = 2024;
+  auto uniform = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  int several = 0;
+  for (int round = 0; round < 400; ++round) {
+    point_vector ring(3 + static_cast<size_t>(uniform() * 12));
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const double angle = -6.283185307179586 * (i + 0.2 + 0.6 * uniform()) / ring.size();
+      const double radius = (i % 2 ? 0.15 : 0.6) + 0.4 * uniform();  // spikes
+      ring[i] = {static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle))};
+    }
+    const point_t a = {static_cast<float>(uniform() - 0.5), static_cast<float>(uniform() - 0.5)};
+    const point_t b = {static_cast<float>(uniform() - 0.5), static_cast<float>(uniform() - 0.5)};
+    double total = 0;
+    for (int side = 0; side < 2; ++side) {
+      const point_t from = side == 0 ? a : b, to = side == 0 ? b : a;
+      point_vector_list out;
+      ClipPolygonByLine(from, to, ring, out);
+      if (out.size() > 1) ++several;
+      const double len = std::hypot(double(to.x) - from.x, double(to.y) - from.y);
+      for (const point_vector &piece : out) {
+        ASSERT_GE(piece.size(), 3u) << "round " << round;
+        EXPECT_TRUE(IsClockwise(piece)) << "round " << round;
+        total += PolygonArea(piece);
+        for (const point_t &p : piece) {
+          const double s = ((double(p.y) - from.y) * (double(to.x) - from.x) - (double(p.x) - from.x) * (double(to.y) - from.y)) / len;
+          EXPECT_LE(s, 1e-5) << "round " << round << ": a point on the removed side";
+        }
+      }
+    }
+    EXPECT_NEAR(total, PolygonArea(ring), 1e-4) << "round " << round;
+  }
+  EXPECT_GT(several, 30);  // the concave cases were there
 }
 
 TEST(ClipPolylineByLine, FallsApartIntoPieces) {
