@@ -15,6 +15,9 @@ struct type_desc_t;
 struct type_set_t;
 struct file_ref_t;
 
+// Kinds of map objects; also the index of the per-kind object list.
+enum : uint8_t { kKindPoint = 0, kKindPolyline = 1, kKindPolygon = 2 };
+
 // Object flags.
 enum : uint8_t {
   kObjDeleted = 0x01,

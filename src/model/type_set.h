@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/geometry_types.h"
+#include "model/map_object.h"
 
 struct map_data_t;
 struct map_object_t;
@@ -18,9 +19,6 @@ using draw_handle = void *;
 // Sets the object's label anchor, angle, width and height, and object flag 0x04.
 using label_place_fn = void (*)(map_object_t &object);
 using label_draw_fn = void (*)(label_draw_context &context, map_object_t &object);
-
-// Kinds of map objects; also the index of the per-kind object list.
-enum : uint16_t { kKindPoint = 0, kKindPolyline = 1, kKindPolygon = 2 };
 
 struct type_desc_t {
   uint16_t code = 0;
