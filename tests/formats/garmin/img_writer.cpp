@@ -148,7 +148,7 @@ bytes_t SubdivisionData(const test_subdivision_t &sub, uint32_t shift, CLabelDat
         if (o.poi.local_flags >= 0) Add8(record, static_cast<uint32_t>(o.poi.local_flags));
         bytes_t fields = o.poi.fields;
         if (!o.poi.street.empty()) {
-          const uint32_t ref = labels.Ref(o.poi.street);
+          const uint32_t ref = labels.Ref(o.poi.street) | o.poi.street_bits;
           const uint8_t b[3] = {static_cast<uint8_t>(ref), static_cast<uint8_t>(ref >> 8), static_cast<uint8_t>(ref >> 16)};
           fields.insert(fields.begin() + static_cast<long>(o.poi.street_at), b, b + 3);
         }

@@ -18,6 +18,8 @@ struct test_poi_t {
   // When not empty, a 3-byte label reference of this text is inserted at byte `street_at` of fields.
   std::string street;
   size_t street_at = 0;
+  // Flag bits OR'ed into that reference (exit data keeps flags in bits 22 and 23).
+  uint32_t street_bits = 0;
 };
 
 struct test_object_t {
