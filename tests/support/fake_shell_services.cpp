@@ -27,9 +27,12 @@ std::string Boxed(const char *name, size_t units, const char *format, va_list ar
 
 }  // namespace
 
+// Fuzz targets never take the record; it stops growing here.
+constexpr size_t kMaxRecordedCalls = 100000;
+
 void trova_test::RecordServiceCall(std::string line) {
   std::lock_guard<std::mutex> lock(FakeMutex);
-  Calls.push_back(std::move(line));
+  if (Calls.size() < kMaxRecordedCalls) Calls.push_back(std::move(line));
 }
 
 std::vector<std::string> trova_test::TakeServiceCalls() {
@@ -59,7 +62,7 @@ bool AskYesNo(const char *format, ...) {
   std::string line = Boxed("AskYesNo", 520, format, args);
   va_end(args);
   std::lock_guard<std::mutex> lock(FakeMutex);
-  Calls.push_back(line);
+  if (Calls.size() < kMaxRecordedCalls) Calls.push_back(line);
   bool yes = !YesNoAnswers.empty() && YesNoAnswers.front();
   if (!YesNoAnswers.empty()) YesNoAnswers.pop_front();
   return yes;
