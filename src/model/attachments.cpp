@@ -67,7 +67,7 @@ bool ImagePixelRect(const rect_t &bounds, const rect_t &part, int32_t w, int32_t
   return true;
 }
 
-image_draw_plan PlanAttachedImage(const image_t &image, const view_state_t &view, const rect_t &visible,
+image_draw_plan PlanAttachedImage(const image_t &image, const view_placement_t &view, const rect_t &visible,
                                   int32_t x_offset, int32_t y_offset) {
   image_draw_plan plan;
   rect_t part;

@@ -93,10 +93,10 @@ struct image_draw_plan {
   bool fill_on_failure = false;
 };
 
-struct view_state_t;
-image_draw_plan PlanAttachedImage(const image_t &image, const view_state_t &view, const rect_t &visible,
+struct view_placement_t;
+image_draw_plan PlanAttachedImage(const image_t &image, const view_placement_t &view, const rect_t &visible,
                                   int32_t x_offset, int32_t y_offset);
 // Draws through PlanAttachedImage on the system's device context (Win32 build); the renderer
-// passes TheView.
-void DrawAttachedImage(const image_t &image, void *dc, const view_state_t &view, const rect_t &visible,
+// passes GetViewPlacement().
+void DrawAttachedImage(const image_t &image, void *dc, const view_placement_t &view, const rect_t &visible,
                        int32_t x_offset, int32_t y_offset);

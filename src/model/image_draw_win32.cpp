@@ -16,7 +16,7 @@ void FillPlaceholder(HDC dc, const image_draw_plan &plan) {
 
 }  // namespace
 
-void DrawAttachedImage(const image_t &image, void *dc, const view_state_t &view, const rect_t &visible,
+void DrawAttachedImage(const image_t &image, void *dc, const view_placement_t &view, const rect_t &visible,
                        int32_t x_offset, int32_t y_offset) {
   const image_draw_plan plan = PlanAttachedImage(image, view, visible, x_offset, y_offset);
   HDC hdc = static_cast<HDC>(dc);

@@ -24,6 +24,12 @@ constexpr uint32_t kStrReadyModified = 3;
 constexpr uint32_t kStrPoint = 1130;
 constexpr uint32_t kStrPolyline = 1131;
 constexpr uint32_t kStrPolygon = 1132;
+// Unit names of the scale menus and the ruler.
+constexpr uint32_t kStrMetres = 1100;
+constexpr uint32_t kStrFeet = 1101;
+constexpr uint32_t kStrKilometres = 1102;
+constexpr uint32_t kStrNauticalMiles = 1103;
+constexpr uint32_t kStrMiles = 1104;
 
 // Progress of a long operation: 0 when idle, 1 to 99 while it runs. Written by the loader
 // thread and read by the user-interface thread.
@@ -46,3 +52,5 @@ type_set_t *GetDefaultTypeSet();
 
 // Snap operations of the Garmin type set do nothing while it is 0.
 extern std::atomic<uint8_t> OptionSnapToGrid;
+// Editing modes stick a tapped point to a neighbouring object's vertex or point while it is 1.
+extern std::atomic<uint8_t> OptionStick;

@@ -1,48 +1,22 @@
 #pragma once
-// What the core needs of the map view and the tool modes. The Win32 build defines these in
-// the view's window code; native tests link the recording fake of tests/support.
+// What the core needs of the map view and the tool modes. The view state, the scales and the
+// selection are portable (the headers below); the rest is defined by the Win32 build in the
+// view's window code, and native tests link the recording fake of tests/support.
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "foundation/geometry_types.h"
+#include "view/scales.h"
+#include "view/selection.h"
+#include "view/view_state.h"
 
 struct map_object_t;
 struct object_list_t;
 struct image_t;
 
-// The single map view: the fields the core reads.
-struct view_state_t {
-  // Pixels per degree of longitude and of latitude.
-  float pixels_per_degree_x;
-  float pixels_per_degree_y;
-  // Degrees at the left and bottom edges of the client area (origin plus scroll offset).
-  float left;
-  float bottom;
-  int32_t client_height;
-  // -1 for automatic (the level for the current scale).
-  int32_t shown_level;
-};
-extern view_state_t TheView;
-
-// Whether an item spanning the levels from `level` up to max(level, end_level) is shown at
-// the view's shown level. Takes MapLock itself (re-entrantly).
-bool IsElementLevelShown(int32_t level, int32_t end_level);
-
 // Attached images and W/T/R objects are shown (1 at start-up); set by the loader thread.
 extern std::atomic<uint8_t> ShowImagesAndWtr;
-
-// One hit of HitTestMap.
-struct selection_item_t {
-  object_list_t *list;
-  map_object_t *object;
-  // Index of the hit element or point item.
-  int32_t element;
-  point_t position;
-  // Null when an object was hit.
-  image_t *image;
-};
-extern std::vector<selection_item_t> Selection;
 
 // Rectangle of the mask tool mode; kEmptyRect until that mode sets it.
 extern rect_t MaskRect;
@@ -60,13 +34,12 @@ extern CMouseMode *MouseModes[kMouseModeCount];
 // Re-renders the map into the back buffer and repaints the map window and the mini-map.
 // Enters MapLock.
 void RedrawMap();
-// Recomputes pixels per degree, the scroll position and the map extent under MapLock.
-void UpdateViewTransform();
-// Fits the map's bounds into the map window, recomputes the transform and redraws.
-void ZoomFullMap();
+// Invalidates the map window without erasing and repaints it at once from the back buffer
+// (the selection highlight changed, the map did not).
+void RepaintMapWindow();
 // Rebuilds the mini-map picture from the back buffer and resizes its window to it.
 void UpdateMiniMapPicture();
-// Rebuilds the Levels submenu and checks "Auto".
+// Rebuilds the Levels submenu from LevelMenuItems and checks "Auto".
 void RebuildLevelMenu();
 // After a load: invalidates the map window (erasing) and the mini-map (not erasing) and
 // updates both at once. Posts when called off the user-interface thread.

@@ -106,7 +106,7 @@ TEST(Attachments, SwapAndReducedBitmap) {
 
 // The view: 10 pixels per degree, left/bottom at 0, client height 100.
 TEST(Attachments, DrawLadder) {
-  const view_state_t view = {10.0f, 10.0f, 0.0f, 0.0f, 100, -1};
+  const view_placement_t view = {10.0f, 10.0f, 0.0f, 0.0f, 100};
   const rect_t all = {-1000, -1000, 1000, 1000};
   using step = image_draw_step;
   struct Case {
@@ -145,7 +145,7 @@ TEST(Attachments, DrawLadder) {
 }
 
 TEST(Attachments, DrawLadderRectangles) {
-  const view_state_t view = {10.0f, 10.0f, 0.0f, 0.0f, 100, -1};
+  const view_placement_t view = {10.0f, 10.0f, 0.0f, 0.0f, 100};
   image_t img = Image({0, 0, 10, 5}, 100, 50);
   // Only the east half of the image is visible.
   const image_draw_plan plan = PlanAttachedImage(img, view, {5, -10, 20, 20}, 3, 4);

@@ -97,7 +97,7 @@ class ImageDrawTest : public ::testing::Test {
   HBITMAP dib_ = nullptr;
   HGDIOBJ old_ = nullptr;
   HBRUSH placeholder_ = nullptr;
-  view_state_t view_ = {10.0f, 10.0f, 0.0f, 0.0f, 100, -1};
+  view_placement_t view_ = {10.0f, 10.0f, 0.0f, 0.0f, 100};
 };
 
 image_t At11(float w, float h, CPBitmap *full, CPBitmap *reduced = nullptr) {

@@ -11,6 +11,7 @@
 
 std::atomic<int32_t> ProgressPercent{0};
 std::atomic<uint8_t> OptionSnapToGrid{0};
+std::atomic<uint8_t> OptionStick{1};
 
 namespace {
 
@@ -90,6 +91,11 @@ const char16_t *LoadResString(uint32_t id) {
     case kStrPoint: return u"point";
     case kStrPolyline: return u"polyline";
     case kStrPolygon: return u"polygon";
+    case kStrMetres: return u"m";
+    case kStrFeet: return u"ft";
+    case kStrKilometres: return u"km";
+    case kStrNauticalMiles: return u"nm";
+    case kStrMiles: return u"mi";
     default: return u"";
   }
 }

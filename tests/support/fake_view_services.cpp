@@ -3,9 +3,7 @@
 #include "service_record.h"
 #include "view/view_services.h"
 
-view_state_t TheView = {1.0f, 1.0f, 0.0f, 0.0f, 0, -1};
 std::atomic<uint8_t> ShowImagesAndWtr{1};
-std::vector<selection_item_t> Selection;
 rect_t MaskRect = kEmptyRect;
 uint32_t TrackColor = 0;
 uint32_t TrackWidth = 1;
@@ -29,12 +27,8 @@ CRecordingMouseMode Modes[kMouseModeCount] = {{0}, {1}, {2}, {3}, {4}, {5}};
 
 CMouseMode *MouseModes[kMouseModeCount] = {&Modes[0], &Modes[1], &Modes[2], &Modes[3], &Modes[4], &Modes[5]};
 
-// Every level shown: the fake view has no scale.
-bool IsElementLevelShown(int32_t, int32_t) { return true; }
-
 void RedrawMap() { trova_test::RecordServiceCall("RedrawMap"); }
-void UpdateViewTransform() { trova_test::RecordServiceCall("UpdateViewTransform"); }
-void ZoomFullMap() { trova_test::RecordServiceCall("ZoomFullMap"); }
+void RepaintMapWindow() { trova_test::RecordServiceCall("RepaintMapWindow"); }
 void UpdateMiniMapPicture() { trova_test::RecordServiceCall("UpdateMiniMapPicture"); }
 void RebuildLevelMenu() { trova_test::RecordServiceCall("RebuildLevelMenu"); }
 void RepaintMapWindows() { trova_test::RecordServiceCall("RepaintMapWindows"); }
