@@ -87,4 +87,12 @@ TEST(ResourceStrings, LoadedOnceAndKept) {
   }
 }
 
+TEST(MapClipboardFormat, RegistersTheNamedFormat) {
+  RegisterMapClipboardFormat();
+  ASSERT_NE(MapClipboardFormat, 0u);
+  wchar_t name[32] = {};
+  GetClipboardFormatNameW(MapClipboardFormat, name, 32);
+  EXPECT_EQ(std::wstring(name), L"TROVA8");
+}
+
 }  // namespace
