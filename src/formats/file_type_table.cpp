@@ -1,6 +1,8 @@
 #include "formats/file_type_table.h"
 
 #include "formats/file_types.h"
+#include "formats/wtr/ms_exporters.h"
+#include "formats/wtr/ms_loaders.h"
 
 // Each format adds its factory declaration here and its row below, at its place in the order.
 
@@ -18,5 +20,8 @@ void RegisterBuiltInFileTypes() {
                  const char16_t *text, uint8_t default_save, uint8_t export_only, uint8_t wtr) {
     RegisterFileType(&records[n++], loader, saver, key, extensions, text, default_save, export_only, wtr);
   };
-  (void)add;
+  add(nullptr, CreateGdbExport, u"garmin-gdb", u"gdb", u"Garmin GPS database (*.gdb)", 0, 1, 1);
+  add(CreateGdbLoader, nullptr, u"garmin-gdb", u"gdb", u"Garmin GPS database (*.gdb)", 0, 0, 1);
+  add(nullptr, CreateMpsExport, u"garmin-mps", u"mps", u"Garmin MapSource file (*.mps)", 0, 1, 1);
+  add(CreateMpsLoader, nullptr, u"garmin-mps", u"mps", u"Garmin MapSource file (*.mps)", 0, 0, 1);
 }
