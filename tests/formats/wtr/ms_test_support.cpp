@@ -113,6 +113,7 @@ uint32_t CMemoryFile::Write(const void *data, uint32_t count) {
     n = pos_ < fail_after_ ? fail_after_ - pos_ : 0;
     error_ = 28;  // no space left
   }
+  if (n == 0) return 0;
   if (bytes.size() < pos_ + n) bytes.resize(pos_ + n);
   std::memcpy(bytes.data() + pos_, data, n);
   pos_ += n;
