@@ -1,9 +1,11 @@
 #include "view/selection.h"
 
+#include <cmath>
 #include <string>
 
 #include "foundation/geometry.h"
 #include "model/attachments.h"
+#include "shell/shell_services.h"
 #include "view_fixture.h"
 
 namespace {
@@ -176,6 +178,133 @@ TEST_F(SelectInRectTest, WithoutAddStartsAfreshAndWithAddKeeps) {
   EXPECT_EQ(Selection[0].object, line_);
   SelectInRect({10.0f, 10.0f, 11.0f, 11.0f}, false, false);
   EXPECT_TRUE(Selection.empty());
+}
+
+// 100 pixels per degree from the map's corner (0, 0): HitTestAt's pixel (x, y) is the map
+// point (x / 100, (268 - y) / 100). A polyline (0.5, 1)-(1.5, 1) at pixel row 168, a point
+// object at (2, 2) = pixel (200, 68) over an image, and an image alone at (0, 1.5)-(0.4, 1.9).
+class TapTest : public SelectionTest {
+ protected:
+  void SetUp() override {
+    SelectionTest::SetUp();
+    SetBounds({0.0f, 0.0f, 10.0f, 10.0f});
+    TheView.scale = kMetresPerDegree / 100.0f;
+    UpdateViewTransform();
+    line_ = AddObject(kKindPolyline, {Element({{0.5f, 1.0f}, {1.5f, 1.0f}})});
+    point_ = AddPoints({{2.0f, 2.0f}});
+    image_t &lone = TheMap.attachments.emplace_back();
+    lone.bounds = {0.0f, 1.5f, 0.4f, 1.9f};
+    image_ = &lone;
+    image_t &under = TheMap.attachments.emplace_back();
+    under.bounds = {1.9f, 1.9f, 2.1f, 2.1f};
+    trova_test::ResetServiceFakes();
+  }
+  void TearDown() override {
+    OptionStick = 1;
+    SelectionTest::TearDown();
+  }
+  map_object_t *line_, *point_;
+  image_t *image_;
+};
+
+TEST_F(TapTest, HitTestAtFindsObjectsBeforeImages) {
+  const selection_item_t on_line = HitTestAt(100, 169, nullptr);
+  EXPECT_EQ(on_line.object, line_);
+  EXPECT_EQ(on_line.element, 0);
+  EXPECT_NEAR(on_line.position.y, 1.0f, 1e-6f);
+  EXPECT_EQ(HitTestAt(203, 66, nullptr).object, point_);
+  EXPECT_EQ(HitTestAt(203, 66, point_).image, &TheMap.attachments.back());
+  EXPECT_EQ(HitTestAt(20, 98, nullptr).image, image_);
+  EXPECT_TRUE(IsEmptyItem(HitTestAt(150, 30, nullptr)));
+  LoaderBusy = 1;
+  EXPECT_TRUE(IsEmptyItem(HitTestAt(100, 168, nullptr)));
+}
+
+TEST_F(TapTest, ClickSelectRules) {
+  const selection_item_t whole = Item(line_, -1), element = Item(line_, 0);
+  const selection_item_t image = {nullptr, nullptr, -1, {0, 0}, image_};
+  const struct {
+    const char *what;
+    int32_t x, y;
+    bool add, keep_element;
+    bool result;
+    std::vector<selection_item_t> after;
+    bool repainted;
+  } steps[] = {
+      {"tap the line", 100, 168, false, false, true, {whole}, true},
+      {"tap it again", 100, 168, false, false, true, {whole}, false},
+      {"add-tap its element", 100, 168, true, true, true, {whole, element}, true},
+      {"add-tap the whole object", 100, 168, true, false, false, {element}, true},
+      {"add-tap the point", 200, 68, true, false, true, {element, Item(point_, -1)}, true},
+      {"add-tap nothing", 150, 30, true, false, false, {element, Item(point_, -1)}, false},
+      {"tap the image", 20, 98, false, false, true, {image}, true},
+      {"tap nothing", 150, 30, false, false, false, {}, true},
+      {"tap nothing again", 150, 30, false, false, false, {}, true},
+  };
+  for (const auto &c : steps) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ClickSelect(c.x, c.y, c.add, c.keep_element, true), c.result);
+    ASSERT_EQ(Selection.size(), c.after.size());
+    for (size_t i = 0; i < Selection.size(); ++i) EXPECT_TRUE(Selection[i] == c.after[i]) << i;
+    EXPECT_EQ(TakeServiceCalls(), (c.repainted ? Calls{"RepaintMapWindow", "UpdateMenuState"} : Calls{}));
+  }
+  // Without repaint nothing is called.
+  EXPECT_TRUE(ClickSelect(100, 168, false, false, false));
+  EXPECT_TRUE(TakeServiceCalls().empty());
+}
+
+// Rounds to quarter degrees and remembers the level it was asked for.
+int SnappedLevel = -1;
+void QuarterGrid(const map_data_t &, int level, point_t &p) {
+  SnappedLevel = level;
+  p.x = std::floor(p.x * 4.0f + 0.5f) / 4.0f;
+  p.y = std::floor(p.y * 4.0f + 0.5f) / 4.0f;
+}
+
+TEST_F(TapTest, SnapPointSticksToNeighbours) {
+  const struct {
+    const char *what;
+    uint8_t stick;
+    int32_t x, y;
+    const map_object_t *excluded;
+    bool stuck;
+    point_t point;  // NaN x: ScreenToMap of the tap
+    int32_t to_x, to_y;
+  } cases[] = {
+      {"stick off", 0, 53, 166, nullptr, false, {NAN, 0}, 53, 166},
+      {"near the line's first vertex", 1, 53, 166, nullptr, true, {0.5f, 1.0f}, 50, 167},
+      {"on the line, far from its vertices", 1, 100, 168, nullptr, false, {NAN, 0}, 100, 168},
+      {"near the point", 1, 203, 70, nullptr, true, {2.0f, 2.0f}, 200, 67},
+      {"near the point, which is excluded", 1, 203, 70, point_, false, {NAN, 0}, 203, 70},
+      {"on nothing", 1, 150, 30, nullptr, false, {NAN, 0}, 150, 30},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    OptionStick = c.stick;
+    int32_t x = c.x, y = c.y;
+    point_t p = {-1, -1};
+    EXPECT_EQ(SnapPoint(0, x, y, p, c.excluded), c.stuck);
+    point_t expected = c.point;
+    if (std::isnan(expected.x)) ScreenToMap(c.x, c.y, expected);
+    EXPECT_EQ(p.x, expected.x);
+    EXPECT_EQ(p.y, expected.y);
+    EXPECT_EQ(x, c.to_x);
+    EXPECT_EQ(y, c.to_y);
+  }
+  // The type set's grid comes last, at the level asked for.
+  type_set_t grid = NullTypeSet;
+  grid.snap_point = QuarterGrid;
+  TheMap.type_set = &grid;
+  OptionStick = 0;
+  int32_t x = 60, y = 180;  // (0.6, 0.87) -> (0.5, 0.75)
+  point_t p;
+  EXPECT_FALSE(SnapPoint(3, x, y, p, nullptr));
+  EXPECT_EQ(SnappedLevel, 3);
+  EXPECT_EQ(p.x, 0.5f);
+  EXPECT_EQ(p.y, 0.75f);
+  EXPECT_EQ(x, 50);
+  EXPECT_EQ(y, 267 - 75);
+  TheMap.type_set = &NullTypeSet;
 }
 
 }  // namespace
