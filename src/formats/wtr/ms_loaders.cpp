@@ -9,6 +9,12 @@
 #include "model/wtr_records.h"
 #include "shell/shell_services.h"
 
+// The plain records use the validity bits of the map's records.
+static_assert(kMsWptTime == kWptTime && kMsWptAltitude == kWptAltitude && kMsWptProximity == kWptProximity &&
+              kMsWptDepth == kWptDepth && kMsWptTemperature == kWptTemperature);
+static_assert(kMsPtTime == kTptTime && kMsPtAltitude == kTptAltitude && kMsPtDepth == kTptDepth &&
+              kMsPtTemperature == kTptTemperature);
+
 namespace {
 
 const char kCutShort[] = "The '%c' record is cut short and is skipped.";

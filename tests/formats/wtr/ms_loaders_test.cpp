@@ -172,6 +172,25 @@ TEST(GdbLoader, DamagedRecordsAreWarnedAndSkipped) {
   EXPECT_EQ(ToUtf8(CopyMessageLog().c_str()), expected);
 }
 
+TEST(GdbLoader, WithoutVersionRecordAndWithRecordsThatMakeNoObjects) {
+  // No 'D' record: no version line, records read in the first layout. An 'L' record first
+  // marks the end of the header.
+  bytes_t f = GdbFile(107, {});
+  f.erase(f.begin() + 6, f.begin() + 13);
+  CMsRecordBuilder l;
+  l.Text(pstring(u"map link"));
+  bytes_t link = l.Finish('L');
+  bytes_t w = Waypoint(u"A", 2, 1, 2);
+  f.insert(f.end() - 7, link.begin(), link.end());
+  f.insert(f.end() - 7, w.begin(), w.end());
+  map_data_t map;
+  ClearMessageLog();
+  ASSERT_EQ(LoadBytes(f, ms_format_t::kGdb, &map), kLoadDone);
+  EXPECT_TRUE(IsMessageLogEmpty());
+  EXPECT_EQ(map.lists[0].objects.size(), 1u);
+  EXPECT_EQ(map.header_end_offset, 54 - 7);
+}
+
 TEST(GdbLoader, InterruptStopsAtTheNextRecord) {
   map_data_t map;
   LoadInterrupt = 1;
