@@ -1,5 +1,6 @@
 #include "model/map_join.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -302,7 +303,7 @@ void ForEachMapPoint(map_data_t &map, const CTransformationBase &transformation)
     }
 }
 
-selection_item_t &HitTestMap(const map_data_t &map, selection_item_t &result, const point_t &point,
+selection_item_t &HitTestMap(map_data_t &map, selection_item_t &result, const point_t &point,
                              const map_object_t *skip) {
   result.list = nullptr;
   result.object = nullptr;
@@ -311,15 +312,12 @@ selection_item_t &HitTestMap(const map_data_t &map, selection_item_t &result, co
   const float tol_x = tol_y / map.cos_mid_lat;
   const rect_t box{point.x - tol_x, point.y - tol_y, point.x + tol_x, point.y + tol_y};
   const bool show_wtr = ShowImagesAndWtr.load() != 0;
-  // The caller's map is TheMap or a map it owns; the result points into it.
-  map_data_t &m = const_cast<map_data_t &>(map);
-
   if (show_wtr)
-    for (image_t &image : m.attachments)
+    for (image_t &image : map.attachments)
       if (!image.overlap_piece && !image.detached && RectContainsPoint(image.bounds, point)) result.image = &image;
 
   for (int kind : {kKindPolygon, kKindPolyline, kKindPoint}) {
-    object_list_t &list = m.lists[kind];
+    object_list_t &list = map.lists[kind];
     for (map_object_t &o : list.objects) {
       if (LoadInterrupt.load(std::memory_order_relaxed)) return result;
       const bool wtr = IsWtrObject(o);

@@ -32,7 +32,7 @@ void ForEachMapPoint(map_data_t &map, const CTransformationBase &transformation)
 
 // The item under `point` (degrees) within 6 pixels, polygons first, then polylines, then points,
 // the last match winning; an attached image only where no object is. `skip` may be null.
-selection_item_t &HitTestMap(const map_data_t &map, selection_item_t &result, const point_t &point,
+selection_item_t &HitTestMap(map_data_t &map, selection_item_t &result, const point_t &point,
                              const map_object_t *skip);
 
 // Bytes a whole-map backup of the visible objects and the map's postal and routing data takes, at
