@@ -92,7 +92,7 @@ std::u16string_view View(const pstring &s) { return std::u16string_view(s.c_str(
 // Of each set of items with equal parent and name the first is kept; every later one is noted
 // in `replaced` with the kept one.
 template <class T, class Usable, class Parent>
-void FindDuplicates(std::list<T> &items, Usable usable, Parent parent, std::map<const T *, T *> &replaced) {
+void FindDuplicates(std::list<T> &items, Usable usable, Parent parent, std::map<T *, T *> &replaced) {
   std::map<dup_key, T *> first;
   for (T &item : items) {
     if (!usable(item)) continue;
@@ -102,14 +102,14 @@ void FindDuplicates(std::list<T> &items, Usable usable, Parent parent, std::map<
 }
 
 template <class T>
-T *Kept(const std::map<const T *, T *> &replaced, T *item) {
+T *Kept(const std::map<T *, T *> &replaced, T *item) {
   auto it = replaced.find(item);
   return it == replaced.end() ? item : it->second;
 }
 
 template <class T>
-void FlagReplaced(const std::map<const T *, T *> &replaced) {
-  for (auto &entry : replaced) const_cast<T *>(entry.first)->deleted = 1;
+void FlagReplaced(const std::map<T *, T *> &replaced) {
+  for (auto &entry : replaced) entry.first->deleted = 1;
 }
 
 // ---- Hit test ----------------------------------------------------------------------------
@@ -168,11 +168,11 @@ void JoinLevels(map_data_t &target, map_data_t &joined) {
 }
 
 void MergeDuplicateAddressItems(map_data_t &map) {
-  std::map<const country_t *, country_t *> countries;
-  std::map<const region_t *, region_t *> regions;
-  std::map<const city_t *, city_t *> cities;
-  std::map<const highway_t *, highway_t *> highways;
-  std::map<const zip_t *, zip_t *> zips;
+  std::map<country_t *, country_t *> countries;
+  std::map<region_t *, region_t *> regions;
+  std::map<city_t *, city_t *> cities;
+  std::map<highway_t *, highway_t *> highways;
+  std::map<zip_t *, zip_t *> zips;
   auto no_parent = [](const auto &) -> const void * { return nullptr; };
   auto region_of = [](const auto &item) -> const void * { return item.region; };
 

@@ -14,6 +14,7 @@ struct seen_dialog_t {
   bool found = false;
   std::wstring text, find_label, case_label, regex_label, ok_label, cancel_label;
   bool client_matches = false;
+  bool ended = false;
 };
 
 // Opens the dialog here; the other thread notes what it shows, types `typed` and sends `command`.
@@ -35,6 +36,11 @@ seen_dialog_t RunDialog(label_filter_t &filter, const wchar_t *typed, int comman
     seen.client_matches = client.right == expected.right && client.bottom == expected.bottom;
     SetDlgItemTextW(dialog, IDC_FILTER_LABEL_TEXT, typed);
     SendMessageW(dialog, WM_COMMAND, command, 0);
+    // A dialog that ignores the button is ended by quitting its modal loop, so the test fails
+    // rather than hangs.
+    for (int waited = 0; waited < 3000 && IsWindow(dialog); waited += 20) Sleep(20);
+    seen.ended = !IsWindow(dialog);
+    if (!seen.ended) PostThreadMessageW(ui, WM_QUIT, 0, 0);
   });
   result = ShowFilterByLabelDialog(filter);
   closer.join();
@@ -47,6 +53,7 @@ TEST(FilterByLabelDialog, OkEndsWithTheTypedText) {
   bool result = false;
   seen_dialog_t seen = RunDialog(filter, L"Main St", IDOK, result);
   ASSERT_TRUE(seen.found);
+  EXPECT_TRUE(seen.ended);
   EXPECT_EQ(seen.text, L"Main");
   EXPECT_EQ(seen.case_label, L"&Case sensitive");
   EXPECT_EQ(seen.regex_label, L"&Regular expression");
@@ -63,6 +70,7 @@ TEST(FilterByLabelDialog, CancelLeavesTheText) {
   bool result = true;
   seen_dialog_t seen = RunDialog(filter, L"Other", IDCANCEL, result);
   ASSERT_TRUE(seen.found);
+  EXPECT_TRUE(seen.ended);
   EXPECT_FALSE(result);
   EXPECT_EQ(filter.text, pstring(u"Main"));
 }
