@@ -64,12 +64,12 @@ void DecodeContainer(const CImgBytes &image, const img_decode_options_t &options
     } else if (image.Matches(base + 9, "NOD", 3)) {
       offset_field = &img_submap_files_t::nod_offset, size_field = &img_submap_files_t::nod_size;
     }
-    if (!offset_field) continue;
-    img_submap_files_t &files = submaps[name];
     const uint64_t offset = uint64_t{image.U16(base + 0x20)} * out.block_size;
     const uint32_t size = image.U32(base + 0x0C);
     if (offset + size > image.size())
       log.Warning("The file is damaged: header refers to data out of file end.");
+    if (!offset_field) continue;
+    img_submap_files_t &files = submaps[name];
     // Sub-files are cut to the image when read.
     files.*offset_field = static_cast<uint32_t>(offset);
     files.*size_field = size;
