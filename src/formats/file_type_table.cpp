@@ -1,6 +1,7 @@
 #include "formats/file_type_table.h"
 
 #include "formats/file_types.h"
+#include "formats/garmin/img_loader.h"
 #include "formats/wtr/ms_exporters.h"
 #include "formats/wtr/ms_loaders.h"
 
@@ -20,6 +21,8 @@ void RegisterBuiltInFileTypes() {
                  const char16_t *text, uint8_t default_save, uint8_t export_only, uint8_t wtr) {
     RegisterFileType(&records[n++], loader, saver, key, extensions, text, default_save, export_only, wtr);
   };
+  add(CreateGarminImgLoader, nullptr, u"garmin-img", u"img", u"Garmin MapSource map (*.img)", 0, 0, 0);
+  add(CreateGarminRgnLoader, nullptr, u"garmin-rgn", u"rgn", u"Garmin MapSource POI map (*.rgn)", 0, 0, 0);
   add(nullptr, CreateGdbExport, u"garmin-gdb", u"gdb", u"Garmin GPS database (*.gdb)", 0, 1, 1);
   add(CreateGdbLoader, nullptr, u"garmin-gdb", u"gdb", u"Garmin GPS database (*.gdb)", 0, 0, 1);
   add(nullptr, CreateMpsExport, u"garmin-mps", u"mps", u"Garmin MapSource file (*.mps)", 0, 1, 1);

@@ -88,6 +88,18 @@ void WriteWarning(line_formatter formatter, int64_t offset, const char *format, 
   AppendLocked(line, length);
 }
 
+// The limits keyed by `key`, the line made from `format`.
+void WriteKeyedWarningA(int64_t offset, const void *key, const char *format, ...) {
+  std::lock_guard<std::mutex> lock(LogMutex);
+  if (!PassLimits(key)) return;
+  va_list args;
+  va_start(args, format);
+  char16_t line[kLineUnits];
+  size_t length = FormatLineA(line, offset, true, format, args);
+  va_end(args);
+  AppendLocked(line, length);
+}
+
 }  // namespace
 
 void LogMessage(const char *format, ...) {
@@ -130,6 +142,10 @@ void LogWarningAtA(int64_t offset, const char *format, ...) {
   va_start(args, format);
   WriteWarning(FormatLineA, offset, format, args);
   va_end(args);
+}
+
+void LogFormattedWarningAtA(int64_t offset, const char *format, const char *text) {
+  WriteKeyedWarningA(offset, format, "%s", text);
 }
 
 void AppendLogLine(const char16_t *text) {

@@ -25,6 +25,10 @@ void LogWarningAt(int64_t offset, const char *format, ...) TROVA_PRINTF(2, 3);
 void LogWarningA(const char *format, ...) TROVA_PRINTF(1, 2);
 void LogWarningAtA(int64_t offset, const char *format, ...) TROVA_PRINTF(2, 3);
 
+// A warning whose 8-bit text was formatted earlier from `format` (a decoder that collects its
+// lines first): counted under that format, as if written here.
+void LogFormattedWarningAtA(int64_t offset, const char *format, const char *text);
+
 // Appends a finished line as it stands.
 void AppendLogLine(const char16_t *text);
 void AppendLogLineA(const char *text);

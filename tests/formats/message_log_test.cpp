@@ -74,6 +74,21 @@ TEST_F(MessageLogTest, OneFormatWritesAtMostTenLines) {
   EXPECT_EQ(Lines(), std::vector<std::u16string>{u"WARNING: Repeated 99."}) << "emptying restarts the counts";
 }
 
+TEST_F(MessageLogTest, WarningsFormattedEarlierCountUnderTheirFormat) {
+  static const char kFormat[] = "Record %d is damaged.";
+  for (int i = 0; i < 12; ++i) {
+    char text[64];
+    snprintf(text, sizeof text, kFormat, i);
+    LogFormattedWarningAtA(0x20 + i, kFormat, text);
+  }
+  LogFormattedWarningAtA(kNoOffset, "Another format.", "100% \xE9");
+  std::vector<std::u16string> lines = Lines();
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], u"WARNING (offset 20h): Record 0 is damaged.");
+  EXPECT_EQ(lines[9], u"WARNING (offset 29h): Record 9 is damaged.");
+  EXPECT_EQ(lines[10], u"WARNING: 100% \uFFE9") << "the text is not a format; its bytes are widened";
+}
+
 TEST_F(MessageLogTest, TheTwoHundredthWarningEndsTheWarnings) {
   // 250 formats at 250 addresses.
   static char formats[250][16];
