@@ -83,7 +83,8 @@ void SwapMapData(map_data_t &a, map_data_t &b) noexcept;
 // Makes target a deep copy of source without its hidden objects. The caller holds MapLock.
 void CopyMapData(map_data_t &target, const map_data_t &source);
 inline void CopyMapData(map_data_t &target) { CopyMapData(target, TheMap); }
-// Appends a new object to per-kind list kind and to the file-order chain. The caller sets its kind.
+// Appends a new object to per-kind list kind and to the file-order chain, with file positions -1
+// (no source text). The caller sets its kind.
 map_object_t *AddNewObject(map_data_t &map, unsigned kind);
 // Stable sort, larger area key first.
 void SortObjectsByArea(std::list<map_object_t> &list);

@@ -82,7 +82,11 @@ TEST(MapData, AddNewObjectChainsObjectsAcrossKinds) {
   map_object_t *line = AddNewObject(map, kKindPolyline);
   EXPECT_EQ(map.first_in_file, line);
   EXPECT_EQ(map.last_in_file, line);
-  // Every field of a new object is zero except its box; the caller sets the kind.
+  // Every field of a new object is zero except its box and its file positions (none: made by
+  // editing until a loader sets them); the caller sets the kind.
+  EXPECT_EQ(line->source_offset, -1);
+  EXPECT_EQ(line->source_end_offset, -1);
+  EXPECT_EQ(line->source_line, -1);
   EXPECT_EQ(line->kind, 0);
   EXPECT_EQ(line->type, nullptr);
   EXPECT_EQ(line->extra, nullptr);
