@@ -2,6 +2,7 @@
 
 #include "formats/loader_flags.h"
 #include "foundation/geometry.h"
+#include "foundation/numeric.h"
 #include "model/map_data.h"
 #include "model/map_join.h"
 #include "model/type_set.h"
@@ -174,4 +175,80 @@ bool SnapPoint(int32_t level, int32_t &x, int32_t &y, point_t &point, const map_
   x = MapXToScreen(point.x);
   y = MapYToScreen(point.y);
   return stuck;
+}
+
+namespace {
+
+// Window pixel of a map point as the renderer draws it: offset, then turned with the map.
+screen_point_t HighlightPixel(float x, float y, const screen_point_t &offset, const rotation_t *turn) {
+  screen_point_t p = {MapXToScreen(x) + offset.x, MapYToScreen(y) + offset.y};
+  if (turn) RotatePoint(*turn, p);
+  return p;
+}
+
+void PlanObjectHighlight(const selection_item_t &item, const rect_t &visible, const rotation_t *turn,
+                         bool show_wtr, std::vector<highlight_shape_t> &shapes) {
+  const map_object_t &o = *item.object;
+  const bool wtr = IsWtrObject(o);
+  if (IsObjectHidden(o) || (wtr && !show_wtr) || !RectsIntersect(o.bbox, visible)) return;
+  const type_desc_t *type = GetTypeDesc(o);
+  if (!type) return;
+  const screen_point_t offset = wtr ? screen_point_t{0, 0} : SelectionDragOffset;
+  const bool polygon = IsPolygonObject(o);
+  for (uint32_t i = 0; i < o.elements.size(); ++i) {
+    const object_element_t &e = o.elements[i];
+    if (e.deleted || e.points.empty() || (item.element >= 0 && static_cast<uint32_t>(item.element) != i) ||
+        !LevelShown(o, e.level, wtr) || !RectsIntersect(e.bbox, visible))
+      continue;
+    highlight_shape_t shape;
+    shape.kind = polygon ? highlight_shape_t::kPolygon : highlight_shape_t::kPolyline;
+    shape.type = type;
+    shape.points.reserve(e.points.size() + 1);
+    for (const point_t &p : e.points) shape.points.push_back(HighlightPixel(p.x, p.y, offset, turn));
+    // Only a ring closes; a line drawn back to its start would show a segment it lacks.
+    if (polygon) shape.points.push_back(shape.points.front());
+    shapes.push_back(std::move(shape));
+  }
+  if (!type->icon) return;
+  for (uint32_t i = 0; i < o.points.size(); ++i) {
+    const object_point_t &p = o.points[i];
+    if (p.deleted || (item.element >= 0 && static_cast<uint32_t>(item.element) != i) || !LevelShown(o, p.level, wtr) ||
+        !RectContainsXY(visible, p.x, p.y))
+      continue;
+    highlight_shape_t shape;
+    shape.kind = highlight_shape_t::kPointItem;
+    shape.type = type;
+    shape.points.push_back(HighlightPixel(p.x, p.y, offset, turn));
+    shapes.push_back(std::move(shape));
+  }
+}
+
+}  // namespace
+
+void PlanSelectionHighlight(std::vector<highlight_shape_t> &shapes) {
+  shapes.clear();
+  if (Selection.empty()) return;
+  rect_t visible;
+  GetVisibleMapRect(visible);
+  EnterLock(&MapLock);
+  cs_lock guard(&MapLock);
+  const view_state_t &v = TheView;
+  const bool show_wtr = ShowImagesAndWtr.load() != 0;
+  const rotation_t turn = {TheMap.rotation_angle, static_cast<float>(v.client_width / 2),
+                           static_cast<float>(v.client_height / 2)};
+  for (const selection_item_t &item : Selection) {
+    if (item.image) {
+      const image_t &image = *item.image;
+      if (!show_wtr || image.detached || !RectsIntersect(image.bounds, visible)) continue;
+      highlight_shape_t shape;
+      shape.kind = highlight_shape_t::kImage;
+      shape.left = MapXToScreen(image.bounds.x0) + SelectionDragOffset.x;
+      shape.top = MapYToScreen(image.bounds.y1) + SelectionDragOffset.y;
+      shape.width = FloorToInt(RectWidth(image.bounds) * v.pixels_per_degree_x + 0.5f);
+      shape.height = FloorToInt(RectHeight(image.bounds) * v.pixels_per_degree_y + 0.5f);
+      shapes.push_back(std::move(shape));
+    } else if (item.object) {
+      PlanObjectHighlight(item, visible, v.rotate ? &turn : nullptr, show_wtr, shapes);
+    }
+  }
 }

@@ -10,6 +10,7 @@
 struct map_object_t;
 struct object_list_t;
 struct image_t;
+struct type_desc_t;
 
 // One picked item, or one hit of HitTestMap. Empty when both list and image are null.
 struct selection_item_t {
@@ -54,6 +55,21 @@ void SelectInRect(const rect_t &rect, bool add, bool elements);
 // OptionStick is on and one is near, then snapped to the grid of `level`; (x, y) move to its
 // pixel. True when the point stuck to an object.
 bool SnapPoint(int32_t level, int32_t &x, int32_t &y, point_t &point, const map_object_t *excluded);
+
+// One shape of the selection highlight in window pixels, drag offset and rotation applied.
+struct highlight_shape_t {
+  enum kind_t : uint8_t { kImage, kPolygon, kPolyline, kPointItem } kind = kImage;
+  // The object's type record (null for an image): a polygon's fill decides how it is merged.
+  const type_desc_t *type = nullptr;
+  // Polygon: the ring closed by repeating its first point; polyline: its points; point item:
+  // its pixel (the circle goes round it). Empty for an image.
+  std::vector<screen_point_t> points;
+  // Image: the rectangle to invert.
+  int32_t left = 0, top = 0, width = 0, height = 0;
+};
+// What DrawSelection paints, in selection order: only what is shown and meets the visible
+// rectangle. The drag offset moves everything but W/T/R objects. Takes MapLock.
+void PlanSelectionHighlight(std::vector<highlight_shape_t> &shapes);
 
 // Paints the highlight of every item into the map window's composition buffer (Win32 map
 // window code, after the map and before the GPS cursor and the mode overlay).

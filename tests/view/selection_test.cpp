@@ -307,4 +307,61 @@ TEST_F(TapTest, SnapPointSticksToNeighbours) {
   TheMap.type_set = &NullTypeSet;
 }
 
+std::vector<screen_point_t> Pixels(std::initializer_list<screen_point_t> points) { return points; }
+
+bool SamePixels(const std::vector<screen_point_t> &a, const std::vector<screen_point_t> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].x != b[i].x || a[i].y != b[i].y) return false;
+  return true;
+}
+
+TEST_F(TapTest, HighlightShapesFollowTheDragExceptWtr) {
+  map_object_t *ring = AddObject(kKindPolygon, {Element({{0.1f, 2.0f}, {0.1f, 2.2f}, {0.3f, 2.2f}}), Element({{0.5f, 2.0f}, {0.6f, 2.1f}, {0.7f, 2.0f}})});
+  map_object_t *track = AddObject(kKindPolyline, {Element({{1.0f, 2.0f}, {1.5f, 2.0f}})}, kObjTrack);
+  map_object_t *far = AddObject(kKindPolyline, {Element({{5.0f, 5.0f}, {6.0f, 5.0f}})});
+  draw_handle icon = nullptr;
+  type_desc_t with_icon = *point_->type;
+  with_icon.icon = &icon;
+  point_->type = &with_icon;
+  Selection = {Item(line_, -1), Item(ring, 1), Item(track, -1), Item(far, -1), Item(point_, 0),
+               {nullptr, nullptr, -1, {0, 0}, image_}};
+  SetSelectionDragOffset(3, 4);
+  std::vector<highlight_shape_t> shapes;
+  PlanSelectionHighlight(shapes);
+  ASSERT_EQ(shapes.size(), 5u);
+  EXPECT_EQ(shapes[0].kind, highlight_shape_t::kPolyline);
+  EXPECT_TRUE(SamePixels(shapes[0].points, Pixels({{53, 171}, {153, 171}})));  // open: no closing point
+  EXPECT_EQ(shapes[1].kind, highlight_shape_t::kPolygon);  // only the selected element, closed
+  EXPECT_TRUE(SamePixels(shapes[1].points, Pixels({{53, 71}, {63, 61}, {73, 71}, {53, 71}})));
+  EXPECT_EQ(shapes[1].type, ring->type);
+  EXPECT_TRUE(SamePixels(shapes[2].points, Pixels({{100, 67}, {150, 67}})));  // the track stays
+  EXPECT_EQ(shapes[3].kind, highlight_shape_t::kPointItem);
+  EXPECT_TRUE(SamePixels(shapes[3].points, Pixels({{203, 71}})));
+  EXPECT_EQ(shapes[4].kind, highlight_shape_t::kImage);
+  EXPECT_EQ(shapes[4].left, 3);
+  EXPECT_EQ(shapes[4].top, 77 + 4);
+  EXPECT_EQ(shapes[4].width, 40);
+  EXPECT_EQ(shapes[4].height, 40);
+
+  // Nothing of what is not shown: W/T/R and images switched off, a deleted object.
+  ShowImagesAndWtr = 0;
+  line_->flags |= kObjDeleted;
+  PlanSelectionHighlight(shapes);
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[0].type, ring->type);
+  EXPECT_EQ(shapes[1].kind, highlight_shape_t::kPointItem);
+
+  // A turned map turns every pixel about the window centre.
+  SetSelectionDragOffset(0, 0);
+  TheMap.rotation_angle = 0.5f;
+  PlanSelectionHighlight(shapes);
+  screen_point_t expected = {200, 67};
+  RotatePoint({0.5f, 120.0f, 134.0f}, expected);
+  EXPECT_TRUE(SamePixels(shapes[1].points, Pixels({expected})));
+  TheView.rotate = 0;
+  PlanSelectionHighlight(shapes);
+  EXPECT_TRUE(SamePixels(shapes[1].points, Pixels({{200, 67}})));
+}
+
 }  // namespace

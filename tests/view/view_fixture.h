@@ -16,10 +16,12 @@ class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearMapData(TheMap);
+    TheMap.rotation_angle = 0.0f;  // clearing keeps it
     TheView = view_state_t{};
     TheView.client_width = 240;
     TheView.client_height = 268;
     Selection.clear();
+    SelectionDragOffset = {0, 0};
     UnitSettings.distance_unit = 0;
     LoaderBusy = 0;
     ShowImagesAndWtr = 1;
@@ -27,8 +29,12 @@ class ViewTest : public ::testing::Test {
   }
   void TearDown() override {
     Selection.clear();
+    SelectionDragOffset = {0, 0};
     ClearMapData(TheMap);
+    TheMap.rotation_angle = 0.0f;
     TheView = view_state_t{};
+    LoaderBusy = 0;
+    ShowImagesAndWtr = 1;
     UnitSettings.distance_unit = 0;
   }
 
