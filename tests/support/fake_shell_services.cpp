@@ -44,12 +44,9 @@ std::vector<std::string> trova_test::TakeServiceCalls() {
 }
 
 void trova_test::ResetServiceFakes() {
-  {
-    std::lock_guard<std::mutex> lock(FakeMutex);
-    Calls.clear();
-    YesNoAnswers.clear();
-  }
-  SetPerformActionResult(true);
+  std::lock_guard<std::mutex> lock(FakeMutex);
+  Calls.clear();
+  YesNoAnswers.clear();
 }
 
 void trova_test::QueueYesNoAnswer(bool yes) {

@@ -1,0 +1,65 @@
+#pragma once
+// The undo history: the two lists, one step of undo and redo, and the two wrappers that
+// PerformAction puts around actions. Used on the user-interface thread, and on the loader
+// thread only while it performs the "Add File" of a join; it has no lock of its own.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "editing/editing_services.h"
+#include "model/map_data.h"
+#include "view/selection.h"
+
+// Oldest first; the last entry is the next to be undone. No length limit.
+extern std::vector<CEditAction *> UndoList;
+// In the order undone; the last entry is the next to be redone.
+extern std::vector<CEditAction *> RedoList;
+// Open action groups; 0 outside groups.
+extern int ActionGroupLevel;
+// Free physical memory as PerformAction sees it when deciding on a whole-map backup.
+extern size_t (*BackupMemoryProbe)();
+
+void UndoLastAction();
+void RedoLastAction();
+bool CanUndo();
+bool CanRedo();
+
+// Adds restoring the Selection and MapModified to an action recorded outside a group.
+class CSaveStateWrapperAction : public CEditAction {
+ public:
+  CSaveStateWrapperAction(CEditAction *wrapped, std::vector<selection_item_t> selection, uint8_t modified);
+  void GetName(pstring &text) const override;
+  int GetUndoMode() const override;
+  bool Do() override;
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  std::unique_ptr<CEditAction> wrapped_;
+  std::vector<selection_item_t> selection_;
+  uint8_t modified_;
+};
+
+// Makes an action of undo mode 2 undoable: Do swaps a fresh copy of TheMap in and keeps the map
+// as it was; Undo and Redo swap the two back and forth. The wrapped action's Undo runs after the
+// swap back, its Redo never.
+class CBackupAction : public CEditAction {
+ public:
+  explicit CBackupAction(CEditAction *wrapped);
+  ~CBackupAction() override;
+  void GetName(pstring &text) const override;
+  int GetUndoMode() const override { return kUndoSelf; }
+  bool Do() override;
+  void Undo() override;
+  void Redo() override;
+
+ private:
+  void SwapWithHeld();
+
+  std::unique_ptr<CEditAction> wrapped_;
+  map_data_t held_;
+};
+
+// After TheMap's records were exchanged with another map's: drops what still points into the
+// other map (Selection items, the GPS road snap). Runs under MapLock.
+void ForgetRecordsOfSwappedMap();
