@@ -16,10 +16,8 @@
 enum class ms_format_t { kMps, kGdb };
 
 // Format versions of the 'D' record.
-constexpr uint16_t kMpsVersionWritten = 104;
 constexpr uint16_t kMpsOldestVersion = 103;
 constexpr uint16_t kMpsNewestTestedVersion = 105;
-constexpr uint16_t kGdbVersionWritten = 107;
 // From 108 on, every route waypoint carries 8 more bytes.
 constexpr uint16_t kGdbLongRouteVersion = 108;
 // From 109 on, texts are UTF-8, links are counted lists and waypoints carry address fields.
@@ -74,7 +72,6 @@ class CMsCursor {
   void Coordinates(float *lat, float *lon);
 
   bool Ok() const { return ok_; }
-  size_t Position() const { return pos_; }
   size_t Left() const { return ok_ ? size_ - pos_ : 0; }
 
  private:
@@ -143,7 +140,6 @@ class CMsRecordBuilder {
   // A presence byte (1 or 0), then the double when present or, with always_8, 8 zero bytes.
   void OptionalDouble(bool present, double value, bool always_8);
 
-  size_t Size() const { return bytes_.size(); }
   std::vector<unsigned char> Finish(char type) const;
 
  private:
