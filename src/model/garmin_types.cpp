@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/numeric.h"
 #include "model/map_data.h"
 #include "model/map_object.h"
 #include "shell/shell_services.h"
@@ -602,7 +603,7 @@ int LevelBits(const map_data_t &map, int level) {
 struct grid_t {
   float cell;
   float inverse;
-  float Round(float v) const { return static_cast<float>(static_cast<int32_t>(std::floor(v * inverse + 0.5f))) * cell; }
+  float Round(float v) const { return static_cast<float>(FloorToInt(v * inverse + 0.5f)) * cell; }
 };
 
 // False when nothing is to be snapped.

@@ -272,6 +272,57 @@ TEST(JoinMapData, RoutingIdsStayWhenNothingClashes) {
   EXPECT_EQ(ids, (std::set<uint32_t>{0xfffffff0u, 0xfffffff1u, 0xfffffff2u}));
 }
 
+TEST(JoinMapData, SectionsFilesImagesAndRestrictionsAreMovedOrAppended) {
+  map_data_t target, joined;
+  joined.preserved_sections.push_back(u"[DICTIONARY]");
+  joined.source_files.emplace_back().name = u"b.mp";
+  joined.restrictions.emplace_back().time = u"x";
+  image_t &theirs = joined.attachments.emplace_back();
+  theirs.name = u"b.bmp";
+  JoinMapData(target, joined);
+  EXPECT_EQ(target.preserved_sections.size(), 1u);
+  ASSERT_EQ(target.source_files.size(), 1u);
+  EXPECT_EQ(target.attachments.front().name, pstring(u"b.bmp"));
+
+  map_data_t more;
+  more.preserved_sections.push_back(u"[BACKGROUND]");
+  more.source_files.emplace_back().name = u"c.mp";
+  file_ref_t *c_file = &more.source_files.front();
+  more.restrictions.emplace_back().time = u"y";
+  more.attachments.emplace_back().name = u"c.bmp";
+  JoinMapData(target, more);
+  EXPECT_EQ(target.preserved_sections.back(), pstring(u"[BACKGROUND]"));
+  EXPECT_EQ(target.source_files.size(), 2u);
+  // Moved, not copied: objects from that file still point at its record.
+  EXPECT_EQ(&target.source_files.back(), c_file);
+  EXPECT_EQ(target.restrictions.back().time, pstring(u"y"));
+  ASSERT_EQ(target.attachments.size(), 2u);
+  EXPECT_EQ(target.attachments.back().name, pstring(u"c.bmp"));
+  EXPECT_TRUE(more.source_files.empty());
+  EXPECT_TRUE(more.attachments.empty());
+}
+
+TEST(CanJoinTypeSets, SameSetOrNullOnEitherSide) {
+  type_set_t *saved = TheMap.type_set;
+  // Only two sets are registered; this one stands for a set of another kind of map.
+  type_set_t other{.name = u"Other"};
+  struct Case {
+    type_set_t *shown, *loaded;
+    bool joins;
+  } cases[] = {
+      {&GarminTypeSet, &GarminTypeSet, true}, {&GarminTypeSet, &NullTypeSet, true},
+      {&NullTypeSet, &GarminTypeSet, true},   {&NullTypeSet, &other, true},
+      {&GarminTypeSet, &other, false},        {&other, &GarminTypeSet, false},
+  };
+  for (const Case &c : cases) {
+    TheMap.type_set = c.shown;
+    map_data_t loaded;
+    loaded.type_set = c.loaded;
+    EXPECT_EQ(CanJoinTypeSets(loaded), c.joins) << (&c - cases);
+  }
+  TheMap.type_set = saved;
+}
+
 // ---- Duplicate postal items --------------------------------------------------------------
 
 TEST(MergeDuplicateAddressItems, FoldsByParentAndExactName) {
