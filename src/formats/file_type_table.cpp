@@ -4,6 +4,7 @@
 #include "formats/garmin/img_loader.h"
 #include "formats/wtr/ms_exporters.h"
 #include "formats/wtr/ms_loaders.h"
+#include "formats/polish/txt_loader.h"
 
 // Each format adds its factory declaration here and its row below, at its place in the order.
 
@@ -27,4 +28,5 @@ void RegisterBuiltInFileTypes() {
   add(CreateGdbLoader, nullptr, u"garmin-gdb", u"gdb", u"Garmin GPS database (*.gdb)", 0, 0, 1);
   add(nullptr, CreateMpsExport, u"garmin-mps", u"mps", u"Garmin MapSource file (*.mps)", 0, 1, 1);
   add(CreateMpsLoader, nullptr, u"garmin-mps", u"mps", u"Garmin MapSource file (*.mps)", 0, 0, 1);
+  add(CreateTxtLoader, nullptr, u"polish", u"mp;txt", u"Polish format", 0, 0, 0);
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/text_scan.h"
+
 namespace polish {
 
 namespace {
@@ -103,23 +105,16 @@ std::string_view KeyName(std::string_view line) {
 
 // ---- Numbers ---------------------------------------------------------------------------
 
+// The number forms are those of the shared scanners.
 std::optional<uint32_t> ParseUInt(const char *&pos, const char *last) {
-  const char *p = pos;
-  SkipSpaces(p, last);
-  if (p == last || !IsDigit(*p)) return std::nullopt;
-  uint32_t v = 0;
-  while (p < last && IsDigit(*p)) v = v * 10 + static_cast<uint32_t>(*p++ - '0');
-  pos = p;
+  uint32_t v;
+  if (!ParseUIntA(pos, last, &pos, &v)) return std::nullopt;
   return v;
 }
 
 std::optional<uint32_t> ParseHex(const char *&pos, const char *last) {
-  const char *p = pos;
-  SkipSpaces(p, last);
-  if (p == last || HexDigit(*p) < 0) return std::nullopt;
-  uint32_t v = 0;
-  for (int d; p < last && (d = HexDigit(*p)) >= 0; ++p) v = v * 16 + static_cast<uint32_t>(d);
-  pos = p;
+  uint32_t v;
+  if (!ParseHexA(pos, last, &pos, &v)) return std::nullopt;
   return v;
 }
 
@@ -129,36 +124,16 @@ std::optional<uint32_t> ParseDecOrHex(const char *&pos, const char *last) {
   if (last - p >= 3 && p[0] == '0' && p[1] == 'x' && HexDigit(p[2]) >= 0) {
     p += 2;
     std::optional<uint32_t> v = ParseHex(p, last);
-    pos = p;
+    if (v) pos = p;
     return v;
   }
   return ParseUInt(pos, last);
 }
 
 std::optional<float> ParseFloat(const char *&pos, const char *last) {
-  const char *p = pos;
-  SkipSpaces(p, last);
-  bool negative = false;
-  if (p < last && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  bool digits = false;
-  float v = 0.0f;
-  while (p < last && IsDigit(*p)) {
-    v = v * 10.0f + static_cast<float>(*p++ - '0');
-    digits = true;
-  }
-  if (p < last && *p == '.') {
-    ++p;
-    float f = 0.0f, w = 0.1f;
-    while (p < last && IsDigit(*p)) {
-      f += static_cast<float>(*p++ - '0') * w;
-      w *= 0.1f;
-      digits = true;
-    }
-    v = f + v;
-  }
-  if (!digits) return std::nullopt;
-  pos = p;
-  return negative ? -v : v;
+  float v;
+  if (!ParseFloatA(pos, last, &pos, &v)) return std::nullopt;
+  return v;
 }
 
 bool SkipListSeparator(const char *&pos, const char *last) {

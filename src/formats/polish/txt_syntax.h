@@ -55,7 +55,7 @@ inline bool IsYes(std::string_view value) { return !value.empty() && value[0] ==
 // Each reads at pos (skipping spaces, never tabs); on success pos moves past what was read.
 // On failure pos is left alone and nullopt comes back.
 
-// Decimal digits; wraps in 32 bits like the other readers of the program.
+// Decimal digits; a value beyond 32 bits is no number.
 std::optional<uint32_t> ParseUInt(const char *&pos, const char *last);
 // Hexadecimal digits of either case, no prefix.
 std::optional<uint32_t> ParseHex(const char *&pos, const char *last);

@@ -116,7 +116,7 @@ TEST(TxtSyntax, Numbers) {
       {" 0x10", true, 16, 5},
       {"0xffff", true, 0xffff, 6},
       {"x1", false, 0, 0},
-      {"4294967296", true, 0, 10},  // wraps like every reader of the program
+      {"4294967296", false, 0, 0},  // beyond 32 bits: no number
   };
   for (const auto &c : dec_or_hex) {
     SCOPED_TRACE(c.text);
