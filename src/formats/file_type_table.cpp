@@ -5,6 +5,7 @@
 #include "formats/wtr/ms_exporters.h"
 #include "formats/wtr/ms_loaders.h"
 #include "formats/polish/txt_loader.h"
+#include "formats/polish/txt_saver.h"
 
 // Each format adds its factory declaration here and its row below, at its place in the order.
 
@@ -28,5 +29,6 @@ void RegisterBuiltInFileTypes() {
   add(CreateGdbLoader, nullptr, u"garmin-gdb", u"gdb", u"Garmin GPS database (*.gdb)", 0, 0, 1);
   add(nullptr, CreateMpsExport, u"garmin-mps", u"mps", u"Garmin MapSource file (*.mps)", 0, 1, 1);
   add(CreateMpsLoader, nullptr, u"garmin-mps", u"mps", u"Garmin MapSource file (*.mps)", 0, 0, 1);
-  add(CreateTxtLoader, nullptr, u"polish", u"mp;txt", u"Polish format", 0, 0, 0);
+  add(CreateTxtLoader, nullptr, u"polish", u"mp;txt", u"Polish format (*.mp;*.txt)", 1, 0, 0);
+  add(nullptr, CreateTxtSaver, u"polish", u"mp;txt", u"Polish format (*.mp;*.txt)", 1, 0, 0);
 }
