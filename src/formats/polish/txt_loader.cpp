@@ -7,6 +7,9 @@
 #include "foundation/geometry.h"
 #include "formats/loader_flags.h"
 #include "formats/message_log.h"
+#include "geodesy/ellipsoid.h"
+#include "geodesy/transformation.h"
+#include "model/map_join.h"
 #include "model/object_extra.h"
 #include "model/type_set.h"
 #include "shell/shell_services.h"
@@ -386,13 +389,11 @@ void CTxtLoader::ParseHeaderKey(std::string_view line) {
           LogWarningAtA(Offset(first), "The semi-major axis is expected to be about 6400000 m.");
         if (r.flattening_suspicious)
           LogWarningAtA(Offset(first), "The inverse flattening is expected to be about 300.");
-        if (!r.datum) {
-          LogWarningAtA(Offset(at), "Invalid format of the custom datum. No datum convesrion will be made.");
-        } else if (ApplyCustomDatum(*r.datum)) {
+        if (r.datum) {
+          ApplyCustomDatum(*r.datum);
           return;
-        } else {
-          LogWarningAtA(Offset(at), "The specified datum is not supported. This may cause some inaccuracy.");
         }
+        LogWarningAtA(Offset(at), "Invalid format of the custom datum. No datum convesrion will be made.");
       } else {
         LogWarningAtA(Offset(at), "The specified datum is not supported. This may cause some inaccuracy.");
       }
@@ -881,11 +882,14 @@ void CTxtLoader::ResolveRestrictions() {
 
 // ---- Custom datum ----------------------------------------------------------------------------
 
-// The datum transformations are not part of the core yet: a custom datum is kept as an other
-// header key with a warning, so the save writes it back and no coordinate is changed.
-bool CTxtLoader::ApplyCustomDatum(const custom_datum_t &datum) {
-  (void)datum;
-  return false;
+void CTxtLoader::ApplyCustomDatum(const custom_datum_t &datum) {
+  ellipsoid_t ellipsoid;
+  InitEllipsoid(ellipsoid, pstring(), datum.semi_major_axis, static_cast<double>(1.0f / datum.inverse_flattening));
+  custom_datum_ = std::make_unique<CMolodensky_To_WGS84>(ellipsoid, datum.dx, datum.dy, datum.dz);
 }
 
-void CTxtLoader::TransformToWgs84() {}
+void CTxtLoader::TransformToWgs84() {
+  if (!custom_datum_) return;
+  LogMessage("Performing custom datum transformation to WGS 84...");
+  ForEachMapPoint(*map_, *custom_datum_);
+}

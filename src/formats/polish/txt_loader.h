@@ -25,6 +25,8 @@
 #include "formats/polish/txt_syntax.h"
 #include "model/map_data.h"
 
+class CMolodensky_To_WGS84;
+
 // The naming the Polish saver writes objects in: new ([POI] ...) while set. The loader sets or
 // clears it at every object header, so the last file read decides.
 extern std::atomic<bool> NewSectionNames;
@@ -79,7 +81,7 @@ class CTxtLoader : public CMapLoader {
   void ParsePostalKey(std::string_view line);
   void ParseRestrictKey(std::string_view line);
   void EndRestriction();
-  bool ApplyCustomDatum(const polish::custom_datum_t &datum);
+  void ApplyCustomDatum(const polish::custom_datum_t &datum);
   void TransformToWgs84();
   void ResolveRestrictions();
   routing_node_t *FindOrCreateRoutingNode(uint32_t id);
@@ -129,6 +131,8 @@ class CTxtLoader : public CMapLoader {
   size_t restrictions_at_section_ = 0;
   const char *restrict_header_ = nullptr;
   bool traff_points_seen_ = false;
+  // Built from Datum=Custom:...; the points are converted to WGS 84 after the last line.
+  std::unique_ptr<CMolodensky_To_WGS84> custom_datum_;
 };
 
 // The loader factory of the "polish" file type.

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "formats/message_log.h"
+#include "geodesy/ellipsoid.h"
+#include "geodesy/transformation.h"
 #include "model/object_extra.h"
 #include "model/type_set.h"
 #include "support/test_paths.h"
@@ -424,6 +427,38 @@ TEST(TxtLoader, HeaderValues) {
   EXPECT_EQ(h.other_keys.begin()->second, pstring(u" w"));
   loaded_t after = Load("[IMG ID]\r\nCodePage=1250\r\nLblCoding=6\r\n[END]\r\n");
   EXPECT_EQ(after.map->header.label_coding, 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TxtLoader, CustomDatum) {
+  const std::string point = "[POI]\r\nData0=(50,10)\r\n[END]\r\n";
+  const char kTransforming[] = "Performing custom datum transformation to WGS 84...";
+  // The numbers of WGS 84 itself: applied and dropped, the point stays where it was.
+  loaded_t wgs = Load("[IMG ID]\r\nDatum=Custom:0,0,0,6378137,298.257223563\r\n[END]\r\n" + point);
+  EXPECT_EQ(wgs.log, kTransforming);
+  EXPECT_TRUE(wgs.map->header.other_keys.empty());
+  map_object_t *o = Objects(*wgs.map).at(0);
+  EXPECT_NEAR(o->points[0].y, 50.0f, 1e-5f);
+  EXPECT_NEAR(o->points[0].x, 10.0f, 1e-5f);
+
+  // Another datum moves every point as its transformation does.
+  loaded_t shifted = Load("[IMG ID]\r\nDatum=Custom:-87,-98,-121,6378388,297\r\n[END]\r\n" + point);
+  ellipsoid_t international;
+  InitEllipsoid(international, pstring(), 6378388.0, static_cast<double>(1.0f / 297.0f));
+  CMolodensky_To_WGS84 expected(international, -87.0f, -98.0f, -121.0f);
+  point_t p{10.0f, 50.0f};
+  expected.Transform(p);
+  o = Objects(*shifted.map).at(0);
+  EXPECT_EQ(o->points[0].x, p.x);
+  EXPECT_EQ(o->points[0].y, p.y);
+  EXPECT_GT(std::fabs(p.y - 50.0f), 1e-4f);
+
+  // A tenth of the earth's axis warns, at the numbers, and is still applied.
+  loaded_t small = Load("[IMG ID]\r\nDatum=Custom:0,0,0,637813.7,298.257\r\n[END]\r\n" + point);
+  EXPECT_EQ(small.log, Offset(23) + "The semi-major axis is expected to be about 6400000 m.\n" + kTransforming);
 }
 
 }  // namespace
