@@ -1,5 +1,6 @@
 #include "formats/polish/txt_loader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -60,7 +61,6 @@ void CTxtLoader::Reset() {
   current_kind_ = 0;
   current_ = nullptr;
   line_number_ = 1;
-  bytes_per_point_ = 22;
   header_counter_ = 0;
 }
 
@@ -589,14 +589,10 @@ void CTxtLoader::ParseDataKey(std::string_view line, uint32_t level, bool origin
   object_element_t &e = elements_[element_count_++];
   e.level = static_cast<uint8_t>(level);
   e.source_offset = static_cast<int32_t>(Offset(at));
-  size_t length = static_cast<size_t>(last - value);
-  e.points.reserve((length + 2) / bytes_per_point_);
+  // Every point opens with '(': one exact allocation for the line, none wasted in the map.
+  e.points.reserve(static_cast<size_t>(std::count(value, last, '(')));
   if (std::optional<problem_t> problem = ParsePointList(value, last, e.points))
     LogWarningAtA(Offset(problem->where), "%s", problem->text);
-  if (!e.points.empty()) {
-    bytes_per_point_ = (length + 2) / e.points.size();
-    if (bytes_per_point_ == 0) bytes_per_point_ = 22;
-  }
 }
 
 void CTxtLoader::ParseNodKey(std::string_view line) {

@@ -98,8 +98,6 @@ class CTxtLoader : public CMapLoader {
   map_object_t *current_ = nullptr;
   int32_t line_number_ = 1;
   bool header_seen_ = false;
-  // Bytes a point takes in the last Data line, to reserve point storage.
-  size_t bytes_per_point_ = 22;
   const char *pending_comment_ = nullptr;
   const char *raw_start_ = nullptr;
   uint32_t header_counter_ = 0;

@@ -149,7 +149,7 @@ bool SkipListSeparator(const char *&pos, const char *last) {
 section_t ClassifySection(std::string_view line) {
   std::string_view name = line.substr(line.empty() ? 0 : 1);
   static const struct {
-    const char *prefix;
+    std::string_view prefix;
     section_t section;
   } kNames[] = {
       {"END", section_t::end},
@@ -249,7 +249,7 @@ std::optional<uint32_t> NumberedKey(std::string_view line, std::string_view lett
 
 header_key_line_t ClassifyHeaderKey(std::string_view line) {
   static const struct {
-    const char *prefix;
+    std::string_view prefix;
     header_key_t key;
   } kFirst[] = {
       {"ID=", header_key_t::id},
@@ -294,7 +294,7 @@ object_key_line_t ClassifyObjectKey(std::string_view line) {
   if (std::optional<uint32_t> n = NumberedKey(line, "Data")) return {object_key_t::data, *n};
   if (std::optional<uint32_t> n = NumberedKey(line, "Origin")) return {object_key_t::origin, *n};
   static const struct {
-    const char *prefix;
+    std::string_view prefix;
     object_key_t key;
   } kKeys[] = {
       {"Type=", object_key_t::type},
