@@ -37,7 +37,6 @@ class CImgLabelTable {
   // The empty text for an offset that holds no label.
   const pstring &Find(uint32_t key) const;
   bool Contains(uint32_t key) const;
-  size_t size() const { return entries_.size(); }
 
  private:
   // Filled in increasing key order.

@@ -98,6 +98,26 @@ TEST(GarminRgnLoader, ReadsTheImageAfterTheHeaderWithOffsetsFromTheImage) {
   EXPECT_FALSE(img->IsValid(rgn.data(), rgn.size()));
 }
 
+// Every prefix of a real image through the loader, the join included; each prefix is a copy of
+// exactly that length, so native-asan catches a read past it.
+TEST(GarminImgLoader, EveryPrefixLoadsWithoutReadingPastIt) {
+  RegisterGarminTypeSet();
+  const auto bytes = ReadFileBytes(SharedData("img/town.img"));
+  std::unique_ptr<CMapLoader> loader(CreateGarminImgLoader());
+  for (size_t n = 0; n <= bytes.size(); ++n) {
+    const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<long>(n));
+    if (!loader->IsValid(prefix.data(), prefix.size())) continue;
+    map_data_t map;
+    const int32_t result = loader->Load(prefix.data(), prefix.size(), u"town.img", &map);
+    ClearMessageLog();
+    if (result != kLoadDone) {
+      EXPECT_EQ(result, kLoadFailed);
+      EXPECT_EQ(map.lists[0].objects.size() + map.lists[1].objects.size() + map.lists[2].objects.size(), 0u)
+          << "a failed load joins nothing, prefix " << n;
+    }
+  }
+}
+
 TEST(GarminImgLoader, IsRegisteredForImgAndRgnFiles) {
   const auto image = ReadFileBytes(SharedData("img/town.img"));
   const auto rgn = WrapAsRgnFile(image);

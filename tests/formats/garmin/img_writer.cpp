@@ -132,8 +132,7 @@ class CLabelData {
   std::map<std::string, uint32_t> refs_;
 };
 
-bytes_t SubdivisionData(const test_subdivision_t &sub, uint32_t shift, CLabelData &labels, bytes_t &poi_section,
-                        const test_map_t &map) {
+bytes_t SubdivisionData(const test_subdivision_t &sub, uint32_t shift, CLabelData &labels, bytes_t &poi_section) {
   bytes_t sections[4];
   for (const test_object_t &o : sub.objects) {
     EXPECT_FALSE(o.points.empty());
@@ -190,7 +189,6 @@ bytes_t SubdivisionData(const test_subdivision_t &sub, uint32_t shift, CLabelDat
     Add8(s, base);
     s.insert(s.end(), stream.begin(), stream.end());
   }
-  (void)map;
   bytes_t out;
   int present = 0;
   for (const bytes_t &s : sections) present += s.empty() ? 0 : 1;
@@ -249,7 +247,7 @@ std::vector<test_subfile_t> BuildSubmap(const std::string &name, const test_map_
   std::vector<uint32_t> offsets;
   for (const test_subdivision_t &sub : map.subdivisions) {
     offsets.push_back(static_cast<uint32_t>(rgn_data.size()));
-    const bytes_t data = SubdivisionData(sub, 24u - map.level_bits[sub.level], labels, poi_section, map);
+    const bytes_t data = SubdivisionData(sub, 24u - map.level_bits[sub.level], labels, poi_section);
     rgn_data.insert(rgn_data.end(), data.begin(), data.end());
   }
 
