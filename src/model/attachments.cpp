@@ -8,7 +8,13 @@
 
 namespace {
 
-int32_t RoundToInt(float v) { return static_cast<int32_t>(std::floor(v + 0.5f)); }
+// Pixel positions of wild bounds are kept in range rather than overflowing the conversion.
+int32_t RoundToInt(float v) {
+  const float r = std::floor(v + 0.5f);
+  if (!(r > -1e9f)) return -1000000000;
+  if (r > 1e9f) return 1000000000;
+  return static_cast<int32_t>(r);
+}
 
 bool Intersect(const rect_t &a, const rect_t &b, rect_t &out) {
   out = {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};

@@ -131,6 +131,7 @@ TEST(Attachments, DrawLadder) {
       {"shown smaller, no reduced", {0, 0, 6, 6}, 200, 200, 0, 0, 0, all, step::kFill},
       {"overlap piece shown smaller", {0, 0, 6, 6}, 200, 200, 100, 100, 1, all, step::kNothing},
       {"overlap piece never filled", {0, 0, 14, 1}, 10, 100, 0, 0, 1, all, step::kNothing},
+      {"bounds too wide for pixels", {-1e30f, -1e30f, 1e30f, 1e30f}, 10, 10, 0, 0, 0, all, step::kFill},
       {"no full bitmap: the placeholder only", {0, 0, 10, 10}, 0, 0, 50, 50, 0, all, step::kFill},
   };
   for (const Case &c : cases) {
