@@ -42,6 +42,7 @@ bool CTxtLoader::IsValid(const unsigned char *data, size_t size) {
 
 void CTxtLoader::Reset() {
   element_count_ = 0;
+  node_refs_.clear();
   countries_.clear();
   regions_.clear();
   cities_.clear();
@@ -612,13 +613,9 @@ void CTxtLoader::ParseNodKey(std::string_view line) {
     return;
   }
   if (r.flag_missing) LogWarningAtA(Offset(at), "Unexpected format of 'NodX'.");
-  object_extra_t &extra = Extra();
   routing_node_t *node = FindOrCreateRoutingNode(*r.node_id);
   node->flag = r.flag;
-  size_t n = extra.nodes.size();
-  extra.nodes.resize(n + 1);
-  extra.nodes[n].point_index = *r.point_index;
-  extra.nodes[n].node = node;
+  node_refs_.push_back(node_ref_t{*r.point_index, node});
 }
 
 routing_node_t *CTxtLoader::FindOrCreateRoutingNode(uint32_t id) {
@@ -634,6 +631,13 @@ routing_node_t *CTxtLoader::FindOrCreateRoutingNode(uint32_t id) {
 void CTxtLoader::EndObject(const char *end_position) {
   ResolvePostalAddress();
   map_object_t &o = Current();
+  if (!node_refs_.empty()) {
+    counted_array<node_ref_t> &refs = Extra().nodes;
+    size_t n = refs.size();
+    refs.resize(n + node_refs_.size());
+    std::copy(node_refs_.begin(), node_refs_.end(), refs.begin() + n);
+    node_refs_.clear();
+  }
   if (element_count_ != 0) {
     o.elements.resize(element_count_);
     for (size_t i = 0; i < element_count_; ++i) SwapElements(o.elements[i], elements_[i]);

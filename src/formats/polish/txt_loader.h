@@ -18,6 +18,7 @@
 #include <memory>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/pstring.h"
@@ -104,6 +105,8 @@ class CTxtLoader : public CMapLoader {
   // Reused from object to object; the first element_count belong to the current object.
   std::vector<object_element_t> elements_;
   size_t element_count_ = 0;
+  // Node references of the current object, moved into its extra record at its end.
+  std::vector<node_ref_t> node_refs_;
   // This file's postal items by their numbers (from 1).
   std::vector<country_t *> countries_;
   std::vector<region_t *> regions_;
@@ -115,8 +118,8 @@ class CTxtLoader : public CMapLoader {
   std::map<std::tuple<pstring, pstring, pstring>, city_t *> postal_cache_;
   pstring pending_city_, pending_region_, pending_country_;
   pstring default_city_, default_region_, default_country_;
-  std::map<uint32_t, map_object_t *> roads_;
-  std::map<uint32_t, routing_node_t *> nodes_;
+  std::unordered_map<uint32_t, map_object_t *> roads_;
+  std::unordered_map<uint32_t, routing_node_t *> nodes_;
   // Restrictions of the file with the road ids they name, resolved after the last line.
   struct pending_restriction_t {
     restriction_t *restriction;
