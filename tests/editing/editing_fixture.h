@@ -137,6 +137,13 @@ class CTestAction : public CEditAction {
   int *destroyed_;
 };
 
+// A polygon of TheMap measured as a loaded one is.
+inline map_object_t *AddPolygon(std::vector<object_element_t> rings) {
+  map_object_t *o = AddObject(TheMap, kKindPolygon, std::move(rings));
+  RefreshObjectGeometry(*o, TheMap, false);
+  return o;
+}
+
 // The first object of a kind list of TheMap; null when it is empty.
 inline map_object_t *FirstObject(unsigned kind) {
   auto &list = TheMap.lists[kind].objects;
