@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/map_data.h"
+#include "support/service_fakes.h"
 
 namespace {
 
@@ -90,4 +91,28 @@ TEST(TypeSets, ResourcesNumberTheRecords) {
 
 TEST(TypeSets, NoConversionIsRegistered) {
   EXPECT_EQ(FindTypeConversion(&NullTypeSet, &GarminTypeSet), nullptr);
+}
+
+TEST(TypeSets, StartUpAndShutDownInOrder) {
+  trova_test::ResetServiceFakes();
+  InitTypeSets();
+  EXPECT_EQ(trova_test::TakeServiceCalls(),
+            (std::vector<std::string>{"CreateMapDrawingResources", "CreateTypeSetDrawing", "CreateTypeSetDrawing"}));
+  for (type_set_t *set = TypeSetList; set; set = set->next) {
+    SCOPED_TRACE(set == &NullTypeSet ? "Null" : "Garmin");
+    ASSERT_GT(set->count, 0u);
+    EXPECT_EQ(set->records[0].generic, 1);
+    EXPECT_EQ(set->records[0].image_index, 0);
+    for (uint32_t i = 0; i < set->count; ++i) {
+      EXPECT_EQ(set->records[i].owner, set);
+      EXPECT_EQ(set->records[i].index, i);
+      if (i) {
+        EXPECT_EQ(set->records[i].generic, 0);
+      }
+    }
+  }
+  EXPECT_EQ(pstring(TypeKindNames[kKindPolygon]), pstring(u"polygon"));
+  FreeTypeSets();
+  EXPECT_EQ(trova_test::TakeServiceCalls(),
+            (std::vector<std::string>{"FreeTypeSetDrawing", "FreeTypeSetDrawing", "DeleteMapDrawingResources"}));
 }
