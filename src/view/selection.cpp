@@ -1,5 +1,8 @@
 #include "view/selection.h"
 
+#include <unordered_set>
+#include <utility>
+
 #include "formats/loader_flags.h"
 #include "foundation/geometry.h"
 #include "foundation/numeric.h"
@@ -49,9 +52,27 @@ bool LevelShown(const map_object_t &o, uint8_t level, bool wtr) {
   return wtr || IsElementLevelShown(level, o.end_level);
 }
 
-void AppendUnlessSelected(const selection_item_t &item) {
-  if (!IsSelected(item)) Selection.push_back(item);
-}
+// The object items of the selection, so that a rectangle over a large map does not search the
+// whole selection for every item it meets.
+class selected_objects_t {
+ public:
+  selected_objects_t() {
+    for (const selection_item_t &item : Selection)
+      if (!item.image && item.list) keys_.insert({item.object, item.element});
+  }
+  void AppendUnlessSelected(const selection_item_t &item) {
+    if (keys_.insert({item.object, item.element}).second) Selection.push_back(item);
+  }
+
+ private:
+  using key_t = std::pair<const map_object_t *, int32_t>;
+  struct hash_t {
+    size_t operator()(const key_t &k) const {
+      return std::hash<const void *>()(k.first) * 31u + static_cast<size_t>(static_cast<uint32_t>(k.second));
+    }
+  };
+  std::unordered_set<key_t, hash_t> keys_;
+};
 
 }  // namespace
 
@@ -59,6 +80,7 @@ void SelectInRect(const rect_t &rect, bool add, bool elements) {
   EnterLock(&MapLock);
   cs_lock guard(&MapLock);
   if (!add) Selection.clear();
+  selected_objects_t selected;
   const bool show_wtr = ShowImagesAndWtr.load() != 0;
   for (int kind : {kKindPolygon, kKindPolyline, kKindPoint}) {
     object_list_t &list = TheMap.lists[kind];
@@ -70,7 +92,7 @@ void SelectInRect(const rect_t &rect, bool add, bool elements) {
         const object_point_t &item = o.points[i];
         if (item.deleted || !LevelShown(o, item.level, wtr) || !RectContainsXY(rect, item.x, item.y)) continue;
         if (elements)
-          AppendUnlessSelected({&list, &o, static_cast<int32_t>(i), {0.0f, 0.0f}, nullptr});
+          selected.AppendUnlessSelected({&list, &o, static_cast<int32_t>(i), {0.0f, 0.0f}, nullptr});
         else
           touched = true;
       }
@@ -81,11 +103,11 @@ void SelectInRect(const rect_t &rect, bool add, bool elements) {
             !PolylineTouchesRect(rect, e.points, closed))
           continue;
         if (elements)
-          AppendUnlessSelected({&list, &o, static_cast<int32_t>(i), {0.0f, 0.0f}, nullptr});
+          selected.AppendUnlessSelected({&list, &o, static_cast<int32_t>(i), {0.0f, 0.0f}, nullptr});
         else
           touched = true;
       }
-      if (touched) AppendUnlessSelected({&list, &o, -1, {0.0f, 0.0f}, nullptr});
+      if (touched) selected.AppendUnlessSelected({&list, &o, -1, {0.0f, 0.0f}, nullptr});
     }
   }
 }
