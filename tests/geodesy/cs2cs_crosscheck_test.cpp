@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "geodesy/datum_table.h"
 #include "geodesy/distance.h"
 
@@ -74,7 +76,8 @@ struct lonlat_t {
 // cs2cs's results for the float points, from the system `from` to `to`.
 template <size_t N>
 std::vector<lonlat_t> RunCs2cs(const std::string &from, const std::string &to, const point_t (&points)[N]) {
-  std::string input = testing::TempDir() + "cs2cs_points.txt";
+  // The temporary folder is shared by every test run on the machine: one file per process.
+  std::string input = testing::TempDir() + "cs2cs_points_" + std::to_string(getpid()) + ".txt";
   FILE *f = std::fopen(input.c_str(), "w");
   EXPECT_NE(f, nullptr);
   if (!f) return {};
