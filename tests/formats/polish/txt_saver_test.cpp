@@ -16,6 +16,10 @@
 #include "support/service_fakes.h"
 #include "support/test_paths.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Keeps what is written; can refuse bytes to play a full disk.
@@ -336,7 +340,9 @@ TEST(TxtSaver, MapCompilerAcceptsASavedMap) {
   std::vector<unsigned char> bytes = trova_test::ReadFileBytes(trova_test::SharedData("img/town.mp"));
   std::unique_ptr<map_data_t> map = Load(std::string(bytes.begin(), bytes.end()));
   std::string saved = Save(*map);
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "trova-mkgmap-test";
+  // One folder per process: test runs side by side share the temporary folder.
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("trova-mkgmap-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   FILE *f = std::fopen((dir / "saved.mp").string().c_str(), "wb");
