@@ -102,8 +102,6 @@ struct img_submap_t {
   img_submap_files_t files;
   int result = kImgFailed;
   bool locked = false;
-  bool has_net = false;
-  bool has_nod = false;
   // Per level, 0 the most detailed. Empty when the sub-map could not be read (locked ones too).
   std::vector<uint8_t> level_bits;
   std::vector<uint8_t> level_zoom;

@@ -37,8 +37,6 @@ CImgBytes CImgSubmapReader::Section(const CImgBytes &parent, uint32_t offset, ui
 }
 
 int CImgSubmapReader::Read() {
-  out_.has_net = files_.net_offset != 0;
-  out_.has_nod = files_.nod_offset != 0;
   int result = ReadTre();
   if (result != kImgDone) return result;
   result = ReadLbl();
