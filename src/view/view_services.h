@@ -77,7 +77,8 @@ void CreateTypeSetDrawing(type_set_t &set);
 // Deletes what CreateTypeSetDrawing made (shared stock objects stay).
 void FreeTypeSetDrawing(type_set_t &set);
 
-// Abstract bitmap of attached images, reference-counted (CCounted<CPBitmap>).
+// Abstract bitmap of attached images; images share one through bitmap_ref (model/attachments.h),
+// whose count changes with interlocked operations.
 class CPBitmap {
  public:
   virtual ~CPBitmap() = default;
