@@ -71,7 +71,6 @@ class CTxtLoader : public CMapLoader {
   void ParseSectionLine(std::string_view line, const char *line_end);
   void CloseSection(const char *end_position, const char *line);
   void ParseHeaderKey(std::string_view line);
-  void ParseCustomDatumValue(const char *first, const char *last);
   void BeginObject(state_t state, int kind, const char *header_line);
   void ParseObjectKey(std::string_view line);
   void ParseDataKey(std::string_view line, uint32_t level, bool origin);

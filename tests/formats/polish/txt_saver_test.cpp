@@ -365,3 +365,49 @@ TEST(TxtSaver, MapCompilerAcceptsASavedMap) {
 #endif
 
 }  // namespace
+
+namespace {
+
+TEST(TxtSaver, PostalItemsAreNumberedAsWritten) {
+  NewSectionNames = true;
+  map_data_t map;
+  BuildExample(map);
+  auto country = [&](const char16_t *name, bool deleted) {
+    map.countries.emplace_back();
+    map.countries.back().name = name;
+    map.countries.back().deleted = deleted;
+    return &map.countries.back();
+  };
+  auto region = [&](const char16_t *name, country_t *c) {
+    map.regions.emplace_back();
+    map.regions.back().name = name;
+    map.regions.back().country = c;
+    return &map.regions.back();
+  };
+  auto city = [&](const char16_t *name, region_t *r) {
+    map.cities.emplace_back();
+    map.cities.back().name = name;
+    map.cities.back().region = r;
+    return &map.cities.back();
+  };
+  country_t *gone = country(u"Gone", true);
+  country_t *land = country(u"Land", false);
+  land->abbreviation = u"LD";
+  region_t *orphan = region(u"Orphan", gone);
+  region_t *shire = region(u"Shire", land);
+  city_t *lost = city(u"Lost", orphan);
+  city_t *town = city(u"Town", shire);
+  GetObjectExtra(&map.first_in_file->extra).city = lost;
+  GetObjectExtra(&map.first_in_file->next_in_file->extra).city = town;
+  std::string saved = Save(map);
+  EXPECT_NE(saved.find("[Countries]\r\nCountry1=Land~[0x1d]LD\r\n[END-Countries]\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("[Regions]\r\nRegion1=Shire\r\nCountryIdx1=1\r\n[END-Regions]\r\n"), std::string::npos);
+  EXPECT_NE(saved.find("[Cities]\r\nCity1=Town\r\nRegionIdx1=1\r\n[END-Cities]\r\n"), std::string::npos);
+  // The point's city was not written, so it gets no number of this file; the road's city is 1.
+  EXPECT_EQ(saved.find("CityIdx=", saved.find("[POI]")), saved.find("CityIdx=1", saved.find("[POLYLINE]")));
+  std::unique_ptr<map_data_t> back = Load(saved);
+  ASSERT_TRUE(back->first_in_file->next_in_file->extra);
+  EXPECT_EQ(back->first_in_file->next_in_file->extra->city->name, pstring(u"Town"));
+}
+
+}  // namespace
