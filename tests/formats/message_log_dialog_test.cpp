@@ -51,9 +51,13 @@ seen_dialog_t RunDialog(int command, RECT *expected_text, RECT *expected_close, 
     seen.text = trova_test::ControlText(dialog, IDC_MESSAGE_LOG_TEXT);
     LONG style = GetWindowLongW(edit, GWL_STYLE);
     seen.read_only = (style & ES_READONLY) && (style & ES_MULTILINE);
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    seen.focus_on_text = GetGUIThreadInfo(ui, &info) && info.hwndFocus == edit;
+    // The window exists before WM_INITDIALOG has run and the focus is set: give it time.
+    for (int waited = 0; waited < 5000 && !seen.focus_on_text; waited += 20) {
+      GUITHREADINFO info{};
+      info.cbSize = sizeof info;
+      seen.focus_on_text = GetGUIThreadInfo(ui, &info) && info.hwndFocus == edit;
+      if (!seen.focus_on_text) Sleep(20);
+    }
     GetClientRect(dialog, &seen.client);
     seen.text_rect = ChildRect(dialog, IDC_MESSAGE_LOG_TEXT);
     seen.close_rect = ChildRect(dialog, IDOK);
