@@ -5,16 +5,6 @@
 #include "model/map_data.h"
 #include "shell/shell_services.h"
 
-namespace {
-
-std::vector<selection_item_t> CopyOfSelection() {
-  EnterLock(&MapLock);
-  cs_lock guard(&MapLock);
-  return Selection;
-}
-
-}  // namespace
-
 void CBookmarkAction::GetName(pstring &text) const { text += u"------"; }
 
 int BeginActionGroup() {

@@ -44,7 +44,6 @@ class CCombinedAction : public CEditAction {
   int GetGroupTag() const override { return -level_; }
   // Takes ownership of the members, oldest first.
   void TakeMembers(std::vector<CEditAction *>::const_iterator first, std::vector<CEditAction *>::const_iterator last);
-  size_t member_count() const { return done_.size() + undone_.size(); }
 
  private:
   int level_;

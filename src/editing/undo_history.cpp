@@ -33,12 +33,6 @@ std::string NameOf(const CEditAction &action) {
   return ToUtf8(name.c_str());
 }
 
-std::vector<selection_item_t> CopyOfSelection() {
-  EnterLock(&MapLock);
-  cs_lock guard(&MapLock);
-  return Selection;
-}
-
 void DestroyAll(std::vector<CEditAction *> &list) {
   for (CEditAction *action : list) delete action;
   list.clear();
@@ -50,7 +44,8 @@ void DropStaleSelectionItems() {
   cs_lock guard(&MapLock);
   if (Selection.empty()) return;
   std::unordered_set<const void *> wanted;
-  for (const selection_item_t &item : Selection) wanted.insert(item.image ? static_cast<const void *>(item.image) : item.object);
+  for (const selection_item_t &item : Selection)
+    wanted.insert(item.image ? static_cast<const void *>(item.image) : item.object);
   std::unordered_set<const void *> live;
   for (const object_list_t &list : TheMap.lists)
     for (const map_object_t &object : list.objects)
@@ -72,6 +67,12 @@ void CheckedStep(Step step) {
 }
 
 }  // namespace
+
+std::vector<selection_item_t> CopyOfSelection() {
+  EnterLock(&MapLock);
+  cs_lock guard(&MapLock);
+  return Selection;
+}
 
 void ForgetRecordsOfSwappedMap() {
   ++WholeMapSwaps;

@@ -60,6 +60,9 @@ class CBackupAction : public CEditAction {
   map_data_t held_;
 };
 
+// The Selection as it is now, taken under MapLock.
+std::vector<selection_item_t> CopyOfSelection();
+
 // After TheMap's records were exchanged with another map's: drops what still points into the
 // other map (Selection items, the GPS road snap). Runs under MapLock.
 void ForgetRecordsOfSwappedMap();

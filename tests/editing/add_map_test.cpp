@@ -1,6 +1,13 @@
 #include "editing/actions/add_map.h"
 
+#include <memory>
+
 #include "editing_fixture.h"
+#include "formats/file_types.h"
+#include "formats/wtr/ms_loaders.h"
+#include "model/object_extra.h"
+#include "model/wtr_records.h"
+#include "support/test_paths.h"
 
 using namespace editing_test;
 
@@ -55,6 +62,55 @@ TEST_F(AddMapTest, JoinAfterAnEditAsksFirst) {
     EXPECT_EQ(MapModified, yes ? 1 : 0);
     EXPECT_EQ(Label(*mine), "mine");
   }
+}
+
+// Every waypoint a route names is a record of TheMap.
+bool RouteLinksAreLive() {
+  size_t linked = 0;
+  for (const map_object_t &route : TheMap.lists[kKindPolyline].objects) {
+    if (!IsRouteObject(route) || !route.extra) continue;
+    const auto *info = dynamic_cast<const route_info_t *>(route.extra->wtr);
+    if (!info) continue;
+    for (const map_object_t *w : info->waypoints) {
+      if (!w) continue;
+      bool found = false;
+      for (const map_object_t &o : TheMap.lists[kKindPoint].objects) found = found || &o == w;
+      if (!found) return false;
+      ++linked;
+    }
+  }
+  return linked > 0;
+}
+
+// A file written by another program, joined, then changed by a whole-map action: the route's
+// waypoints stay records of the live map through Do, Undo and Redo.
+TEST_F(AddMapTest, JoinedFileThroughABackup) {
+  {
+    map_data_t file;
+    const std::vector<unsigned char> bytes = trova_test::ReadFileBytes(trova_test::SharedData("gdb/sample.gdb"));
+    std::unique_ptr<CMapLoader> loader(CreateGdbLoader());
+    ASSERT_EQ(loader->Load(bytes.data(), bytes.size(), u"sample.gdb", &file), kLoadDone);
+    ClearMapData(TheMap);
+    ASSERT_TRUE(AddMapFile(&file));
+  }  // the loader thread destroys its map
+  ASSERT_EQ(TheMap.lists[kKindPoint].objects.size(), 199u);
+  ASSERT_TRUE(RouteLinksAreLive());
+  map_object_t *first = FirstObject(kKindPoint);
+  const std::string name = Label(*first);
+  Selection = {WholeObject(first)};
+
+  ASSERT_TRUE(PerformAction(NewDeepRelabel(u"renamed", true)));
+  EXPECT_TRUE(RouteLinksAreLive());
+  EXPECT_EQ(Label(*FirstObject(kKindPoint)), "renamed");
+  UndoLastAction();
+  EXPECT_EQ(FirstObject(kKindPoint), first);
+  EXPECT_EQ(Label(*first), name);
+  EXPECT_TRUE(RouteLinksAreLive());
+  EXPECT_TRUE(Selection.empty());  // as right after Do, which emptied it
+  Selection = {WholeObject(first)};
+  RedoLastAction();
+  EXPECT_TRUE(RouteLinksAreLive());
+  EXPECT_TRUE(SelectionNamesOnlyLiveRecords());
 }
 
 }  // namespace

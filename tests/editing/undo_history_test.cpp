@@ -144,7 +144,8 @@ TEST_F(HistoryTest, FailedDoShowsTheNameAndLeavesTheHistory) {
   trova_test::TakeServiceCalls();
   int destroyed = 0;
   EXPECT_FALSE(PerformAction(new CTestAction(kUndoSelf, "move point [x]", [] { return false; }, {}, {}, &destroyed)));
-  EXPECT_EQ(trova_test::TakeServiceCalls(), (std::vector<std::string>{"ShowError: The action failed:\n move point [x]."}));
+  EXPECT_EQ(trova_test::TakeServiceCalls(),
+            (std::vector<std::string>{"ShowError: The action failed:\n move point [x]."}));
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(Names(UndoList), (std::vector<std::string>{"label A1"}));
   EXPECT_EQ(Names(RedoList), (std::vector<std::string>{"label B1"}));

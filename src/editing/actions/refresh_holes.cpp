@@ -67,8 +67,9 @@ bool CRefreshHolesAction::Do() {
     std::vector<uint8_t> placed(holes.size(), 0);
     for (int32_t outer : outers) {
       from.push_back(outer);
+      const object_element_t &ring = elements[static_cast<size_t>(outer)];
       for (size_t h = 0; h < holes.size(); ++h)
-        if (!placed[h] && IsElementInside(elements[static_cast<size_t>(holes[h])], elements[static_cast<size_t>(outer)])) {
+        if (!placed[h] && IsElementInside(elements[static_cast<size_t>(holes[h])], ring)) {
           placed[h] = 1;
           from.push_back(holes[h]);
         }
