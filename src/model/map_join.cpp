@@ -56,8 +56,9 @@ void RenumberPast(Id target_max, ForEach for_each_joined_id) {
     for_each_joined_id([&](Id &id) { id = static_cast<Id>(int64_t(id) + shift); });
     return;
   }
-  Id next = target_max;
-  for_each_joined_id([&](Id &id) { id = ++next; });
+  // Only a target that itself uses the top id makes these wrap (modulo, never undefined).
+  int64_t next = target_max;
+  for_each_joined_id([&](Id &id) { id = static_cast<Id>(++next); });
 }
 
 void RenumberRouting(map_data_t &target, map_data_t &joined) {
