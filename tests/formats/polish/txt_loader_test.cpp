@@ -462,3 +462,31 @@ TEST(TxtLoader, CustomDatum) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TxtLoader, RegisteredForMpAndTxt) {
+  std::vector<unsigned char> bytes = trova_test::ReadFileBytes(trova_test::SharedData("img/town.mp"));
+  for (const char16_t *path : {u"c:\\maps\\town.mp", u"TOWN.TXT"}) {
+    file_type_t *saver_record = nullptr;
+    uint8_t wtr = 1;
+    std::unique_ptr<CMapLoader> loader(FindLoaderForFile(bytes.data(), bytes.size(), path, &saver_record, &wtr));
+    EXPECT_TRUE(dynamic_cast<CTxtLoader *>(loader.get()));
+    ASSERT_TRUE(saver_record);
+    EXPECT_TRUE(saver_record->saver);
+    EXPECT_EQ(wtr, 0);
+  }
+  file_type_t *polish = FindFileTypeByName(u"POLISH");
+  ASSERT_TRUE(polish);
+  EXPECT_EQ(polish, FindDefaultSaverType());
+  EXPECT_EQ(polish->filter, pstring(u"Polish format (*.mp;*.txt)\0*.mp;*.txt", 37));
+  // A text file that is no map is not taken for one.
+  const std::string notes = "[notes]\r\nnothing here\r\n";
+  file_type_t *record = nullptr;
+  uint8_t wtr = 0;
+  std::unique_ptr<CMapLoader> none(FindLoaderForFile(reinterpret_cast<const unsigned char *>(notes.data()),
+                                                     notes.size(), u"notes.txt", &record, &wtr));
+  EXPECT_FALSE(dynamic_cast<CTxtLoader *>(none.get()));
+}
+
+}  // namespace
