@@ -186,6 +186,7 @@ bool WriteCrashReport(const crash_record_t &record) {
   const char *what;
   switch (record.code) {
     case kCrashAccessViolation: what = "access violation"; break;
+    case kCrashInPageError: what = "in-page error"; break;
     case kCrashIllegalInstruction: what = "illegal instruction"; break;
     case kCrashFloatDivideByZero: what = "divide by zero (floating-point)"; break;
     case kCrashIntDivideByZero: what = "divide by zero (integer)"; break;

@@ -53,6 +53,8 @@ struct crash_record_t {
   uint64_t parameters[2];
 };
 constexpr uint32_t kCrashAccessViolation = 0xC0000005u;
+// A mapped file's page could not be read (the storage card was removed).
+constexpr uint32_t kCrashInPageError = 0xC0000006u;
 constexpr uint32_t kCrashIllegalInstruction = 0xC000001Du;
 constexpr uint32_t kCrashFloatDivideByZero = 0xC000008Eu;
 constexpr uint32_t kCrashIntDivideByZero = 0xC0000094u;

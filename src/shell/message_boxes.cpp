@@ -43,3 +43,24 @@ void ShowError(const char *format, ...) {
   ModelessLabelActive = was;
   va_end(args);
 }
+
+int AskYesNoCancel(const char *title, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vector<char16_t> text(kBoxUnits);
+  FormatTextV(text.data(), kBoxUnits, format, args);
+  va_end(args);
+  std::vector<char16_t> caption(64);
+  FormatText(caption.data(), caption.size(), "%s", title);
+  const int result = MessageBoxW(MainWindow, AsWide(text.data()), AsWide(caption.data()),
+                                 MB_YESNOCANCEL | MB_ICONQUESTION);
+  return result == IDYES ? kAnswerYes : result == IDNO ? kAnswerNo : kAnswerCancel;
+}
+
+void DispatchPendingMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}

@@ -15,6 +15,11 @@ class COutOfMemory;
 bool AskYesNo(const char *format, ...) TROVA_PRINTF(1, 2);
 void ShowWarning(const char *format, ...) TROVA_PRINTF(1, 2);
 void ShowError(const char *format, ...) TROVA_PRINTF(1, 2);
+// Yes, No and Cancel with a question icon, titled `title`.
+enum : int { kAnswerYes = 0, kAnswerNo = 1, kAnswerCancel = 2 };
+int AskYesNoCancel(const char *title, const char *format, ...) TROVA_PRINTF(2, 3);
+// Dispatches every message queued for the calling thread, without waiting.
+void DispatchPendingMessages();
 
 // Text of string `id` of the current language module, kept for the life of the process.
 // Empty (never null) when the module has no such string.

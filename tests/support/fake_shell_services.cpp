@@ -3,6 +3,10 @@
 #include <mutex>
 #include <vector>
 
+#include <cstring>
+
+#include "formats/map_loading.h"
+#include "formats/map_saving.h"
 #include "formats/message_log.h"
 #include "foundation/out_of_memory.h"
 #include "service_fakes.h"
@@ -18,6 +22,8 @@ namespace {
 std::mutex FakeMutex;
 std::vector<std::string> Calls;
 std::deque<bool> YesNoAnswers;
+std::deque<int> YesNoCancelAnswers;
+std::deque<std::pair<bool, std::u16string>> SaveAsAnswers;
 
 // As the real boxes cut: 519 units, 259 for ShowError.
 std::string Boxed(const char *name, size_t units, const char *format, va_list args) {
@@ -31,7 +37,12 @@ std::string Boxed(const char *name, size_t units, const char *format, va_list ar
 // Fuzz targets never take the record; it stops growing here.
 constexpr size_t kMaxRecordedCalls = 100000;
 
+std::atomic<void (*)(const std::string &)> CallHook{nullptr};
+
+void trova_test::SetServiceCallHook(void (*hook)(const std::string &line)) { CallHook = hook; }
+
 void trova_test::RecordServiceCall(std::string line) {
+  if (auto hook = CallHook.load()) hook(line);
   std::lock_guard<std::mutex> lock(FakeMutex);
   if (Calls.size() < kMaxRecordedCalls) Calls.push_back(std::move(line));
 }
@@ -47,6 +58,57 @@ void trova_test::ResetServiceFakes() {
   std::lock_guard<std::mutex> lock(FakeMutex);
   Calls.clear();
   YesNoAnswers.clear();
+  YesNoCancelAnswers.clear();
+  SaveAsAnswers.clear();
+}
+
+void trova_test::QueueYesNoCancelAnswer(int answer) {
+  std::lock_guard<std::mutex> lock(FakeMutex);
+  YesNoCancelAnswers.push_back(answer);
+}
+
+void trova_test::QueueSaveAsAnswer(bool ok, std::u16string path) {
+  std::lock_guard<std::mutex> lock(FakeMutex);
+  SaveAsAnswers.emplace_back(ok, std::move(path));
+}
+
+int AskYesNoCancel(const char *title, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string line = Boxed("AskYesNoCancel", 520, format, args);
+  va_end(args);
+  line.insert(std::strlen("AskYesNoCancel"), std::string(" [") + title + "]");
+  std::lock_guard<std::mutex> lock(FakeMutex);
+  if (Calls.size() < kMaxRecordedCalls) Calls.push_back(line);
+  int answer = kAnswerCancel;
+  if (!YesNoCancelAnswers.empty()) {
+    answer = YesNoCancelAnswers.front();
+    YesNoCancelAnswers.pop_front();
+  }
+  return answer;
+}
+
+void DispatchPendingMessages() {}
+
+bool SaveAsDialog(const char16_t *extension, const char16_t *, char16_t *path) {
+  char16_t shown[kMapPathUnits + 1] = {};
+  for (size_t i = 0; path[i] && i < kMapPathUnits; ++i) shown[i] = path[i];
+  ForceExtension(shown, kMapPathUnits + 1, extension);
+  trova_test::RecordServiceCall("SaveAsDialog: " + ToUtf8(shown));
+  std::pair<bool, std::u16string> answer{false, {}};
+  {
+    std::lock_guard<std::mutex> lock(FakeMutex);
+    if (!SaveAsAnswers.empty()) {
+      answer = SaveAsAnswers.front();
+      SaveAsAnswers.pop_front();
+    }
+  }
+  if (!answer.first) return false;
+  const std::u16string chosen = answer.second.empty() ? std::u16string(shown) : answer.second;
+  size_t i = 0;
+  for (; i < chosen.size() && i < kMapPathUnits; ++i) path[i] = chosen[i];
+  path[i] = 0;
+  return true;
 }
 
 void trova_test::QueueYesNoAnswer(bool yes) {

@@ -13,5 +13,13 @@ std::vector<std::string> TakeServiceCalls();
 void ResetServiceFakes();
 // Answers of the next AskYesNo calls; No when none is queued.
 void QueueYesNoAnswer(bool yes);
+// Called with every recorded line on the calling thread (null: none).
+void SetServiceCallHook(void (*hook)(const std::string &line));
+// Answers of the next AskYesNoCancel calls (kAnswerYes, kAnswerNo, kAnswerCancel); Cancel when
+// none is queued.
+void QueueYesNoCancelAnswer(int answer);
+// Answers of the next SaveAsDialog calls: OK with `path` (empty: the proposal as shown, its
+// extension forced) or Cancel. Cancel when none is queued.
+void QueueSaveAsAnswer(bool ok, std::u16string path = {});
 
 }  // namespace trova_test

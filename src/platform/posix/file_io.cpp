@@ -96,3 +96,56 @@ std::unique_ptr<COutputFile> CreateOutputFile(const char16_t *path, uint32_t *er
   if (error) *error = 0;
   return std::make_unique<CPosixOutputFile>(fd);
 }
+
+// Mapping and replacing files (platform/file_mapping.h).
+#include <stdio.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include "platform/file_mapping.h"
+
+namespace {
+
+class CPosixMappedFile final : public CMappedFile {
+ public:
+  ~CPosixMappedFile() override {
+    if (data) munmap(const_cast<unsigned char *>(data), size);
+  }
+};
+
+}  // namespace
+
+map_result_t MapFileReadOnly(const char16_t *path, std::unique_ptr<CMappedFile> &out) {
+  out.reset();
+  const int fd = open(PathToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return map_result_t::cannot_open;
+  struct stat st;
+  void *view = MAP_FAILED;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    view = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (view == MAP_FAILED) return map_result_t::cannot_map;
+  auto file = std::make_unique<CPosixMappedFile>();
+  file->data = static_cast<const unsigned char *>(view);
+  file->size = static_cast<size_t>(st.st_size);
+  madvise(view, file->size, MADV_RANDOM);
+  out = std::move(file);
+  return map_result_t::ok;
+}
+
+bool ReplaceFileWith(const char16_t *source, const char16_t *target) {
+  return rename(PathToUtf8(source).c_str(), PathToUtf8(target).c_str()) == 0;
+}
+
+bool DeleteFilePath(const char16_t *path) { return unlink(PathToUtf8(path).c_str()) == 0; }
+
+std::u16string ProgramFolder() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::u16string out;
+  if (n <= 0) return out;
+  // Byte by byte: the native tests run from ASCII folders.
+  for (ssize_t i = 0; i < n; ++i) out += static_cast<char16_t>(static_cast<unsigned char>(buffer[i]));
+  out.erase(out.find_last_of(u'/') + 1);
+  return out;
+}

@@ -69,3 +69,60 @@ std::unique_ptr<COutputFile> CreateOutputFile(const char16_t *path, uint32_t *er
   if (error) *error = 0;
   return std::make_unique<CWin32OutputFile>(file);
 }
+
+// Mapping and replacing files (platform/file_mapping.h).
+#include "platform/file_mapping.h"
+
+namespace {
+
+class CWin32MappedFile final : public CMappedFile {
+ public:
+  ~CWin32MappedFile() override {
+    if (data) UnmapViewOfFile(data);
+    if (mapping) CloseHandle(mapping);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+  HANDLE file = INVALID_HANDLE_VALUE;
+  HANDLE mapping = nullptr;
+};
+
+}  // namespace
+
+map_result_t MapFileReadOnly(const char16_t *path, std::unique_ptr<CMappedFile> &out) {
+  out.reset();
+  auto mapped = std::make_unique<CWin32MappedFile>();
+  mapped->file = CreateFileW(reinterpret_cast<const wchar_t *>(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
+  if (mapped->file == INVALID_HANDLE_VALUE || !mapped->file) {
+    mapped->file = INVALID_HANDLE_VALUE;
+    return map_result_t::cannot_open;
+  }
+  // No name: a named mapping could be opened, or created first, by another process.
+  mapped->mapping = CreateFileMappingW(mapped->file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (!mapped->mapping) return map_result_t::cannot_map;
+  const void *view = MapViewOfFile(mapped->mapping, FILE_MAP_READ, 0, 0, 0);
+  if (!view) return map_result_t::cannot_map;
+  mapped->data = static_cast<const unsigned char *>(view);
+  LARGE_INTEGER size;
+  mapped->size = GetFileSizeEx(mapped->file, &size) ? static_cast<size_t>(size.QuadPart) : 0;
+  out = std::move(mapped);
+  return map_result_t::ok;
+}
+
+bool ReplaceFileWith(const char16_t *source, const char16_t *target) {
+  return MoveFileExW(reinterpret_cast<const wchar_t *>(source), reinterpret_cast<const wchar_t *>(target),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool DeleteFilePath(const char16_t *path) { return DeleteFileW(reinterpret_cast<const wchar_t *>(path)) != 0; }
+
+std::u16string ProgramFolder() {
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD n = GetModuleFileNameW(nullptr, buffer, MAX_PATH + 1);
+  std::u16string out;
+  if (n == 0 || n > MAX_PATH) return out;
+  out.assign(reinterpret_cast<const char16_t *>(buffer), n);
+  const size_t cut = out.find_last_of(u"\\/");
+  out.erase(cut == std::u16string::npos ? 0 : cut + 1);
+  return out;
+}
