@@ -80,7 +80,9 @@ bool SaveMapAs(file_type_t *record, const char16_t *path) {
   const auto start = std::chrono::steady_clock::now();
   // The old file stays whole until the new one is complete.
   const std::u16string temporary = target + u".tmp";
-  std::unique_ptr<COutputFile> file = CreateOutputFile(temporary.c_str());
+  // A read-only target refuses the save as creating it over the old one would.
+  std::unique_ptr<COutputFile> file;
+  if (!IsReadOnlyFile(target.c_str())) file = CreateOutputFile(temporary.c_str());
   if (!file) {
     ShowError("Can't open file\n%s.", name.c_str());
     ProgressPercent = 0;

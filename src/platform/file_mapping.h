@@ -20,8 +20,10 @@ enum class map_result_t { ok, cannot_open, cannot_map };
 map_result_t MapFileReadOnly(const char16_t *path, std::unique_ptr<CMappedFile> &out);
 
 // Moves `source` over `target` (which may exist); false, with both files as they were, when the
-// system refuses (a read-only target, for one).
+// system refuses or the target is read-only.
 bool ReplaceFileWith(const char16_t *source, const char16_t *target);
+// The file exists and must not be written (read-only attribute, or no write permission).
+bool IsReadOnlyFile(const char16_t *path);
 bool DeleteFilePath(const char16_t *path);
 
 // The folder of the program's own module, with its final separator.

@@ -133,7 +133,14 @@ map_result_t MapFileReadOnly(const char16_t *path, std::unique_ptr<CMappedFile> 
   return map_result_t::ok;
 }
 
+bool IsReadOnlyFile(const char16_t *path) {
+  struct stat st;
+  return stat(PathToUtf8(path).c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool ReplaceFileWith(const char16_t *source, const char16_t *target) {
+  // rename() would replace a file without write permission.
+  if (IsReadOnlyFile(target)) return false;
   return rename(PathToUtf8(source).c_str(), PathToUtf8(target).c_str()) == 0;
 }
 

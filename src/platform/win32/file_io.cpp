@@ -109,7 +109,17 @@ map_result_t MapFileReadOnly(const char16_t *path, std::unique_ptr<CMappedFile> 
   return map_result_t::ok;
 }
 
+bool IsReadOnlyFile(const char16_t *path) {
+  const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 bool ReplaceFileWith(const char16_t *source, const char16_t *target) {
+  // Not every system refuses to move a file over a read-only one.
+  if (IsReadOnlyFile(target)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return false;
+  }
   return MoveFileExW(reinterpret_cast<const wchar_t *>(source), reinterpret_cast<const wchar_t *>(target),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
