@@ -5,7 +5,6 @@
 
 #include "formats/map_loading.h"
 #include "formats/map_saving.h"
-#include "formats/wtr/ms_exporters.h"
 #include "platform/win32/wide_text.h"
 #include "resource_ids.h"
 #include "shell/shell_win32.h"
@@ -71,13 +70,9 @@ INT_PTR CALLBACK SaveAsDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM 
   return FALSE;
 }
 
-// The exporters ask for their file through the same dialog.
-const bool kExportDialogWired = (ExportSaveAsDialog = SaveAsDialog, true);
-
 }  // namespace
 
 bool SaveAsDialog(const char16_t *extension, const char16_t * /*filter*/, char16_t *path) {
-  (void)kExportDialogWired;
   auto state = std::make_unique<save_as_state_t>();
   state->extension = extension;
   size_t i = 0;

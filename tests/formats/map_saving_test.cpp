@@ -12,6 +12,7 @@
 #include "formats/file_types.h"
 #include "formats/map_loading.h"
 #include "formats/message_log.h"
+#include "formats/wtr/ms_exporters.h"
 #include "model/map_data.h"
 #include "platform/file_io.h"
 #include "platform/file_mapping.h"
@@ -257,6 +258,8 @@ TEST(SaveName, IdIsCleanedIntoOneFileName) {
   EXPECT_EQ(longest.size(), kMapPathUnits - 3);
   EXPECT_EQ(longest.compare(0, folder.size(), folder), 0);
 }
+
+TEST(Export, ExportersAskThroughTheSaveAsDialog) { EXPECT_EQ(ExportSaveAsDialog, &SaveAsDialog); }
 
 TEST(Export, IndexWithoutARecordDoesNothing) {
   trova_test::ResetServiceFakes();

@@ -22,6 +22,7 @@ namespace {
 std::mutex FakeMutex;
 std::vector<std::string> Calls;
 std::deque<bool> YesNoAnswers;
+std::atomic<void (*)(const std::string &)> CallHook{nullptr};
 std::deque<int> YesNoCancelAnswers;
 std::deque<std::pair<bool, std::u16string>> SaveAsAnswers;
 
@@ -36,8 +37,6 @@ std::string Boxed(const char *name, size_t units, const char *format, va_list ar
 
 // Fuzz targets never take the record; it stops growing here.
 constexpr size_t kMaxRecordedCalls = 100000;
-
-std::atomic<void (*)(const std::string &)> CallHook{nullptr};
 
 void trova_test::SetServiceCallHook(void (*hook)(const std::string &line)) { CallHook = hook; }
 
@@ -78,6 +77,7 @@ int AskYesNoCancel(const char *title, const char *format, ...) {
   std::string line = Boxed("AskYesNoCancel", 520, format, args);
   va_end(args);
   line.insert(std::strlen("AskYesNoCancel"), std::string(" [") + title + "]");
+  if (auto hook = CallHook.load()) hook(line);
   std::lock_guard<std::mutex> lock(FakeMutex);
   if (Calls.size() < kMaxRecordedCalls) Calls.push_back(line);
   int answer = kAnswerCancel;
@@ -121,6 +121,7 @@ bool AskYesNo(const char *format, ...) {
   va_start(args, format);
   std::string line = Boxed("AskYesNo", 520, format, args);
   va_end(args);
+  if (auto hook = CallHook.load()) hook(line);
   std::lock_guard<std::mutex> lock(FakeMutex);
   if (Calls.size() < kMaxRecordedCalls) Calls.push_back(line);
   bool yes = !YesNoAnswers.empty() && YesNoAnswers.front();
