@@ -264,7 +264,10 @@ TEST(Export, ExportersAskThroughTheSaveAsDialog) { EXPECT_EQ(ExportSaveAsDialog,
 TEST(Export, IndexWithoutARecordDoesNothing) {
   trova_test::ResetServiceFakes();
   MapModified = 1;
-  ExportByTypeIndex(2);
+  // Test records of other files may sit in front of the built-in exporters.
+  int count = 0;
+  while (FindExportType(count)) ++count;
+  ExportByTypeIndex(count);
   ExportByTypeIndex(-1);
   EXPECT_TRUE(trova_test::TakeServiceCalls().empty());
   EXPECT_EQ(MapModified, 1);
