@@ -162,6 +162,7 @@ bool CloseMap() {
     if (mode) mode->Reset();
   CurrentMapFile[0] = 0;
   CollapseMiniMap();
+  CollapseNaviBar();
   ShowWaitCursor();
   {
     EnterLock(&MapLock);

@@ -194,6 +194,12 @@ TEST_F(Saving, SaveQuestionBeforeClosing) {
     const auto calls = trova_test::TakeServiceCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0], "AskYesNoCancel [Save]: The map is modified.\nDo you want to save it?") << c.why;
+    for (const char *step : {"ClearGpsRoadLock", "MouseModes[0].Reset", "MouseModes[5].Reset", "CollapseMiniMap",
+                             "CollapseNaviBar", "RedrawMap"})
+      EXPECT_EQ(std::find(calls.begin(), calls.end(), step) != calls.end(), c.closes) << c.why << ": " << step;
+    if (c.closes) {
+      EXPECT_TRUE(IsMessageLogEmpty()) << c.why;
+    }
   }
 }
 
