@@ -1,5 +1,6 @@
 #include "model/map_object.h"
 
+#include <atomic>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -44,7 +45,13 @@ map_object_t::map_object_t(const map_object_t &o)
       label_angle(o.label_angle),
       label_width(o.label_width),
       label_height(o.label_height),
-      end_level(o.end_level) {}
+      end_level(o.end_level),
+      thinning_key(o.thinning_key) {}
+
+uint32_t map_object_t::NewThinningKey() noexcept {
+  static std::atomic<uint32_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 map_object_t::~map_object_t() { FreeObjectExtra(&extra); }
 

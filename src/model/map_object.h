@@ -95,6 +95,11 @@ struct map_object_t {
   // Pixels.
   uint8_t label_height = 0;
   uint8_t end_level = 0;
+  // Fixed for the object's life, consecutive in creation order: the label pass thins by it.
+  uint32_t thinning_key = NewThinningKey();
+
+ private:
+  static uint32_t NewThinningKey() noexcept;
 };
 
 void AddObjectElement(counted_array<object_element_t> &elements, const object_element_t &element);

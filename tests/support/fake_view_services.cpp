@@ -1,14 +1,10 @@
 #include <string>
 
 #include "service_record.h"
+#include "view/label_styles.h"
 #include "view/view_services.h"
 
-std::atomic<uint8_t> ShowImagesAndWtr{1};
 rect_t MaskRect = kEmptyRect;
-uint32_t TrackColor = 0;
-uint32_t TrackWidth = 1;
-uint32_t RouteColor = 0;
-uint32_t RouteWidth = 1;
 
 namespace {
 
@@ -35,5 +31,8 @@ void RepaintMapWindows() { trova_test::RecordServiceCall("RepaintMapWindows"); }
 void CollapseMiniMap() { trova_test::RecordServiceCall("CollapseMiniMap"); }
 void ShowWaitCursor() { trova_test::RecordServiceCall("ShowWaitCursor"); }
 void ShowModeCursor() { trova_test::RecordServiceCall("ShowModeCursor"); }
-void CreateMapDrawingResources() { trova_test::RecordServiceCall("CreateMapDrawingResources"); }
+void CreateMapDrawingResources() {
+  InstallLabelStyleOperations();
+  trova_test::RecordServiceCall("CreateMapDrawingResources");
+}
 void DeleteMapDrawingResources() { trova_test::RecordServiceCall("DeleteMapDrawingResources"); }
