@@ -2,8 +2,13 @@
 // the core links everywhere; the Win32 view fills the handles at start-up.
 #include "view/drawing_resources.h"
 
-#include "model/map_data.h"
 #include "view/view_services.h"
+
+std::atomic<uint8_t> ShowImagesAndWtr{1};
+uint32_t TrackColor = 0x808080;
+uint32_t TrackWidth = 3;
+uint32_t RouteColor = 0xFF0000;
+uint32_t RouteWidth = 3;
 
 void *RedSolidBrush = nullptr;
 void *RedDashedPen = nullptr;
@@ -52,20 +57,3 @@ void ApplyDayColors() {
   for (int i = 0; i < kSchemeColorCount; ++i) SchemeColors[i] = kDaySchemeColors[i];
 }
 
-namespace {
-void RebuildNothing() {}
-}  // namespace
-void (*RebuildMapDrawingSet)() = RebuildNothing;
-
-bool SetNightView(bool on) {
-  EnterLock(&MapLock);
-  cs_lock guard(&MapLock);
-  if ((NightView.load() != 0) == on) return false;
-  NightView = on ? 1 : 0;
-  if (on)
-    ApplyNightColors();
-  else
-    ApplyDayColors();
-  RebuildMapDrawingSet();
-  return true;
-}
