@@ -33,6 +33,16 @@ void ReadOptional(CMsCursor &c, uint16_t bit, float *value, uint16_t *flags) {
   }
 }
 
+// MPS optional numbers take their 8 bytes whether present or not.
+void ReadFixedOptional(CMsCursor &c, uint16_t bit, float *value, uint16_t *flags) {
+  bool present = c.U8() != 0;
+  double v = c.Double();
+  if (present) {
+    *value = Narrow(v);
+    *flags |= bit;
+  }
+}
+
 // A GDB position: latitude, longitude, and the altitude when its presence byte is set.
 void ReadGdbPosition(CMsCursor &c, float *lat, float *lon, float *altitude, bool *has_altitude) {
   c.Coordinates(lat, lon);
@@ -68,6 +78,43 @@ void WriteGdbPosition(CMsRecordBuilder &b, float lat, float lon) {
   b.U8(0);
 }
 
+// The waypoint fields both formats share, from the name to the depth. MPS writes an absent
+// number's 8 bytes; GDB leaves them out.
+void WriteWaypointUpToDepth(CMsRecordBuilder &b, const ms_waypoint_t &w, bool mps) {
+  b.Text(w.name);
+  b.Bytes(kMsWaypointFiller, sizeof kMsWaypointFiller);
+  b.Coordinates(w.lat, w.lon);
+  b.OptionalDouble(w.flags & kMsWptAltitude, w.altitude, mps);
+  b.Text(w.comment);
+  b.OptionalDouble(w.flags & kMsWptProximity, w.proximity, mps);
+  b.U32(w.display);
+  b.U32(0);
+  b.U32(w.symbol);
+  // MPS: 4 unused bytes; GDB: three empty texts and a zero byte.
+  b.Fill(0, 4);
+  b.OptionalDouble(w.flags & kMsWptDepth, w.depth, mps);
+}
+
+// MPS points always hold their time and have no temperature; GDB tracks end with a link.
+std::vector<unsigned char> EncodeTrack(const ms_track_t &t, bool mps) {
+  CMsRecordBuilder b;
+  b.Text(t.name);
+  b.U8(t.display);
+  b.U32(t.colour);
+  b.U32(static_cast<uint32_t>(t.points.size()));
+  for (const ms_track_point_t &p : t.points) {
+    bool has_time = p.flags & kMsPtTime;
+    b.Coordinates(p.lat, p.lon);
+    b.OptionalDouble(p.flags & kMsPtAltitude, p.altitude, mps);
+    b.U8(has_time ? 1 : 0);
+    if (has_time || mps) b.U32(has_time ? OleDateToSeconds(p.time) : 0);
+    b.OptionalDouble(p.flags & kMsPtDepth, p.depth, mps);
+    if (!mps) b.OptionalDouble(p.flags & kMsPtTemperature, p.temperature, false);
+  }
+  if (!mps) b.Text(t.link);
+  return b.Finish('T');
+}
+
 }  // namespace
 
 bool DecodeVersion(const ms_record_t &record, uint16_t *version) {
@@ -84,30 +131,14 @@ bool DecodeMpsWaypoint(const ms_record_t &record, ms_waypoint_t *out) {
   w.name = c.Text();
   SkipWaypointClass(c);
   c.Coordinates(&w.lat, &w.lon);
-  // Every optional number occupies its 8 bytes whether present or not.
-  bool has_altitude = c.U8() != 0;
-  double altitude = c.Double();
-  if (has_altitude) {
-    w.flags |= kMsWptAltitude;
-    w.altitude = Narrow(altitude);
-  }
+  ReadFixedOptional(c, kMsWptAltitude, &w.altitude, &w.flags);
   w.comment = c.Text();
-  bool has_proximity = c.U8() != 0;
-  double proximity = c.Double();
-  if (has_proximity) {
-    w.flags |= kMsWptProximity;
-    w.proximity = Narrow(proximity);
-  }
+  ReadFixedOptional(c, kMsWptProximity, &w.proximity, &w.flags);
   w.display = c.U32();
   c.Skip(4);  // colour
   w.symbol = c.U32();
   c.Skip(4);
-  bool has_depth = c.U8() != 0;
-  double depth = c.Double();
-  if (has_depth) {
-    w.flags |= kMsWptDepth;
-    w.depth = Narrow(depth);
-  }
+  ReadFixedOptional(c, kMsWptDepth, &w.depth, &w.flags);
   if (!c.Ok()) return false;
   *out = std::move(w);
   return true;
@@ -126,24 +157,14 @@ bool DecodeMpsTrack(const ms_record_t &record, ms_track_t *out) {
   t.points.resize(n);
   for (ms_track_point_t &p : t.points) {
     c.Coordinates(&p.lat, &p.lon);
-    bool has_altitude = c.U8() != 0;
-    double altitude = c.Double();
+    ReadFixedOptional(c, kMsPtAltitude, &p.altitude, &p.flags);
     bool has_time = c.U8() != 0;
     uint32_t seconds = c.U32();
-    bool has_depth = c.U8() != 0;
-    double depth = c.Double();
-    if (has_altitude) {
-      p.flags |= kMsPtAltitude;
-      p.altitude = Narrow(altitude);
-    }
     if (has_time) {
       p.flags |= kMsPtTime;
       p.time = SecondsToOleDate(seconds);
     }
-    if (has_depth) {
-      p.flags |= kMsPtDepth;
-      p.depth = Narrow(depth);
-    }
+    ReadFixedOptional(c, kMsPtDepth, &p.depth, &p.flags);
   }
   *out = std::move(t);
   return true;
@@ -151,36 +172,12 @@ bool DecodeMpsTrack(const ms_record_t &record, ms_track_t *out) {
 
 std::vector<unsigned char> EncodeMpsWaypoint(const ms_waypoint_t &w) {
   CMsRecordBuilder b;
-  b.Text(w.name);
-  b.Bytes(kMsWaypointFiller, sizeof kMsWaypointFiller);
-  b.Coordinates(w.lat, w.lon);
-  b.OptionalDouble(w.flags & kMsWptAltitude, w.altitude, true);
-  b.Text(w.comment);
-  b.OptionalDouble(w.flags & kMsWptProximity, w.proximity, true);
-  b.U32(w.display);
-  b.U32(0);
-  b.U32(w.symbol);
-  b.Fill(0, 4);
-  b.OptionalDouble(w.flags & kMsWptDepth, w.depth, true);
+  WriteWaypointUpToDepth(b, w, true);
   b.Fill(0, 7);
   return b.Finish('W');
 }
 
-std::vector<unsigned char> EncodeMpsTrack(const ms_track_t &t) {
-  CMsRecordBuilder b;
-  b.Text(t.name);
-  b.U8(t.display);
-  b.U32(t.colour);
-  b.U32(static_cast<uint32_t>(t.points.size()));
-  for (const ms_track_point_t &p : t.points) {
-    b.Coordinates(p.lat, p.lon);
-    b.OptionalDouble(p.flags & kMsPtAltitude, p.altitude, true);
-    b.U8(p.flags & kMsPtTime ? 1 : 0);
-    b.U32(p.flags & kMsPtTime ? OleDateToSeconds(p.time) : 0);
-    b.OptionalDouble(p.flags & kMsPtDepth, p.depth, true);
-  }
-  return b.Finish('T');
-}
+std::vector<unsigned char> EncodeMpsTrack(const ms_track_t &t) { return EncodeTrack(t, true); }
 
 // ---- GDB
 
@@ -301,18 +298,7 @@ bool DecodeGdbRoute(const ms_record_t &record, uint16_t version, ms_route_t *out
 
 std::vector<unsigned char> EncodeGdbWaypoint(const ms_waypoint_t &w) {
   CMsRecordBuilder b;
-  b.Text(w.name);
-  b.Bytes(kMsWaypointFiller, sizeof kMsWaypointFiller);
-  b.Coordinates(w.lat, w.lon);
-  b.OptionalDouble(w.flags & kMsWptAltitude, w.altitude, false);
-  b.Text(w.comment);
-  b.OptionalDouble(w.flags & kMsWptProximity, w.proximity, false);
-  b.U32(w.display);
-  b.U32(0);
-  b.U32(w.symbol);
-  b.Fill(0, 3);  // three empty texts
-  b.U8(0);
-  b.OptionalDouble(w.flags & kMsWptDepth, w.depth, false);
+  WriteWaypointUpToDepth(b, w, false);
   b.Fill(0, 6);
   b.Text(w.extra_text);
   b.Text(w.link);
@@ -323,23 +309,7 @@ std::vector<unsigned char> EncodeGdbWaypoint(const ms_waypoint_t &w) {
   return b.Finish('W');
 }
 
-std::vector<unsigned char> EncodeGdbTrack(const ms_track_t &t) {
-  CMsRecordBuilder b;
-  b.Text(t.name);
-  b.U8(t.display);
-  b.U32(t.colour);
-  b.U32(static_cast<uint32_t>(t.points.size()));
-  for (const ms_track_point_t &p : t.points) {
-    b.Coordinates(p.lat, p.lon);
-    b.OptionalDouble(p.flags & kMsPtAltitude, p.altitude, false);
-    b.U8(p.flags & kMsPtTime ? 1 : 0);
-    if (p.flags & kMsPtTime) b.U32(OleDateToSeconds(p.time));
-    b.OptionalDouble(p.flags & kMsPtDepth, p.depth, false);
-    b.OptionalDouble(p.flags & kMsPtTemperature, p.temperature, false);
-  }
-  b.Text(t.link);
-  return b.Finish('T');
-}
+std::vector<unsigned char> EncodeGdbTrack(const ms_track_t &t) { return EncodeTrack(t, false); }
 
 std::vector<unsigned char> EncodeGdbRoute(const ms_route_t &r) {
   CMsRecordBuilder b;
