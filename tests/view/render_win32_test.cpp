@@ -1,0 +1,159 @@
+// The renderer on a 240 x 268 memory bitmap under Wine: where its pixels land, in which colours,
+// by day and by night, and a map written by another program.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "formats/garmin/img_decoder.h"
+#include "formats/garmin/img_map.h"
+#include "model/garmin_types.h"
+#include "model/map_data.h"
+#include "model/post_load.h"
+#include "support/test_paths.h"
+#include "view/dd_bitmap_win32.h"
+#include "view/drawing_resources.h"
+#include "view/renderer.h"
+#include "view/scales.h"
+#include "view/view_state.h"
+#include "view/view_win32.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+class RenderPixels : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CreateGdiObjects();
+    CreateMapDrawingResources();
+    BuildGarminTypeTable();
+    RegisterGarminTypeSet();
+    CreateTypeSetResources(GarminTypeSet);
+  }
+  void SetUp() override {
+    ClearMapData(TheMap);
+    TheMap.rotation_angle = 0.0f;
+    TheMap.type_set = &GarminTypeSet;
+    TheMap.bounds = {0.0f, 0.0f, 1.0f, 1.0f};
+    TheView = view_state_t{};
+    TheView.client_width = 240;
+    TheView.client_height = 268;
+    TheView.pixels_per_degree_x = TheView.pixels_per_degree_y = 100.0f;
+  }
+  void TearDown() override {
+    SetNightView(false);
+    ClearMapData(TheMap);
+    TheView = view_state_t{};
+  }
+  static point_t At(int32_t x, int32_t y) { return {x / 100.0f, (267 - y) / 100.0f}; }
+  static map_object_t &Add(unsigned kind, unsigned code, std::initializer_list<point_t> points,
+                           const char16_t *label = u"") {
+    map_object_t &o = *AddNewObject(TheMap, kind);
+    o.kind = static_cast<uint8_t>(kind);
+    AssignObjectType(o, &GarminTypeSet, code, kind);
+    o.label = label;
+    if (kind == kKindPoint) {
+      for (const point_t &p : points) AddObjectPointItem(o.points, {p.x, p.y, -1, 0, 0});
+    } else {
+      object_element_t e;
+      e.points.assign(points.begin(), points.end());
+      AddObjectElement(o.elements, e);
+    }
+    RefreshObjectGeometry(o, TheMap, false);
+    return o;
+  }
+  void Render() {
+    rect_t visible;
+    GetVisibleMapRect(visible);
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    RenderMap(TheMap, bitmap_.dc(), visible);
+  }
+  COLORREF Pixel(int x, int y) { return GetPixel(bitmap_.dc(), x, y); }
+
+  CDDBitmap bitmap_{240, 268};
+};
+
+TEST_F(RenderPixels, PolygonIconAndRouteLandWhereTheViewPutsThem) {
+  Add(kKindPolygon, 0x17, {At(10, 47), At(230, 47), At(230, 219), At(10, 219)});
+  Add(kKindPoint, 0x2a00, {At(120, 133)});
+  map_object_t &route = Add(kKindPolyline, 0x06, {At(20, 240), At(200, 240)});
+  route.flags |= kObjRoute;
+  Render();
+
+  const COLORREF park = Pixel(10, 47);
+  EXPECT_NE(park, kWhite);
+  EXPECT_EQ(Pixel(229, 218), park);
+  EXPECT_EQ(Pixel(9, 100), kWhite);
+  EXPECT_EQ(Pixel(231, 100), kWhite);
+  EXPECT_EQ(Pixel(100, 46), kWhite);
+  EXPECT_EQ(Pixel(100, 220), kWhite);
+
+  // The icon's hotspot pixel is black and sits on the point; its body lies around it.
+  EXPECT_EQ(Pixel(120, 133), RGB(0, 0, 0));
+  EXPECT_NE(Pixel(122, 135), park);
+  EXPECT_EQ(Pixel(122, 135), Pixel(123, 136));
+  EXPECT_EQ(Pixel(112, 133), park);  // left of the icon
+
+  for (int y : {239, 240, 241}) EXPECT_EQ(Pixel(100, y), kBlue) << y;
+  EXPECT_EQ(Pixel(100, 238), kWhite);
+  EXPECT_EQ(Pixel(100, 242), kWhite);
+}
+
+TEST_F(RenderPixels, NightViewRebuildsTheSetAndTheInvertedPictureShowsTheRouteInItsColour) {
+  Add(kKindPolygon, 0x17, {At(10, 47), At(230, 47), At(230, 219), At(10, 219)});
+  map_object_t &route = Add(kKindPolyline, 0x06, {At(20, 240), At(200, 240)});
+  route.flags |= kObjRoute;
+  const draw_handle day_brush = GarminBrushes[kBrushCityPark];
+  const draw_handle icon = GarminIcons[kIconDining];
+  ASSERT_TRUE(SetNightView(true));
+  EXPECT_EQ(GarminIcons[kIconDining], icon);  // icons are made once
+  EXPECT_NE(GarminBrushes[kBrushCityPark], nullptr);
+  (void)day_brush;
+  Render();
+  PatBlt(bitmap_.dc(), 0, 0, 240, 268, DSTINVERT);  // as the map window shows it at night
+  EXPECT_EQ(Pixel(5, 5), RGB(0, 0, 0));             // the white background shows black
+  EXPECT_EQ(Pixel(100, 240), kBlue);                // the route keeps its colour
+  const COLORREF night = kNightSchemeColors[20];
+  EXPECT_EQ(Pixel(100, 100), 0xFFFFFFu - night);    // the park in the night value, inverted
+}
+
+TEST_F(RenderPixels, TurnedLabelsTurn) {
+  // A vertical street: its label is written top to bottom with a turned font.
+  Add(kKindPolyline, 0x06, {At(120, 20), At(120, 240)}, u"Long Street Name");
+  Render();
+  int x0 = 240, x1 = -1, y0 = 268, y1 = -1;
+  for (int y = 0; y < 268; ++y)
+    for (int x = 0; x < 240; ++x)
+      if (x != 120 && Pixel(x, y) != kWhite) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  ASSERT_GE(x1, 0) << "no label ink";
+  EXPECT_GT(y1 - y0, 3 * (x1 - x0));
+}
+
+TEST_F(RenderPixels, AMapWrittenByAnotherProgramDraws) {
+  const auto bytes = trova_test::ReadFileBytes(trova_test::SharedData("img/town.img"));
+  img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
+  ASSERT_EQ(image.submaps.size(), 1u);
+  file_ref_t source;
+  source.name = u"town.img";
+  BuildImgSubmapMap(image.submaps[0], image.description, static_cast<int32_t>(image.data_offset), &source, TheMap);
+  ASSERT_EQ(FinishLoadedMap(TheMap), 0);
+  TheView.scale = FitScaleToRect(TheMap.bounds);
+  UpdateViewTransform();
+  TheView.origin_x = (TheMap.bounds.x1 - TheMap.bounds.x0) / 2 - 120.0f / TheView.pixels_per_degree_x;
+  TheView.origin_y = (TheMap.bounds.y1 - TheMap.bounds.y0) / 2 - 134.0f / TheView.pixels_per_degree_y;
+  UpdateViewTransform();
+  Render();
+  int inked = 0;
+  for (int y = 0; y < 268; ++y)
+    for (int x = 0; x < 240; ++x) inked += Pixel(x, y) != kWhite;
+  EXPECT_GT(inked, 200);  // 285 with our artwork: lines, areas and icons of the three kinds
+  ClearMapData(TheMap);
+}
+
+}  // namespace
