@@ -21,11 +21,39 @@ extern std::atomic<uint8_t> ShowImagesAndWtr;
 // Rectangle of the mask tool mode; kEmptyRect until that mode sets it.
 extern rect_t MaskRect;
 
-// Tool-mode base; Reset drops the mode's unfinished work.
+struct mode_rect_t {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+// Tool-mode interface (src/view/modes/mouse_modes.h routes input to the current mode). Points
+// are map-window client pixels, flags the pointer message's button-state flags; dc is the
+// composition buffer's device context. The bases do nothing but where noted.
 class CMouseMode {
  public:
   virtual ~CMouseMode() = default;
-  virtual void Reset() = 0;
+  virtual bool Init() = 0;
+  virtual void Destroy() {}
+  // Drops the mode's unfinished work.
+  virtual void Reset() {}
+  virtual void Activate() {}
+  virtual void Deactivate() {}
+  virtual void OnButtonDown(int32_t, int32_t, uint32_t) {}
+  virtual void OnButtonUp(int32_t, int32_t, uint32_t) {}
+  // A second button-down.
+  virtual void OnDoubleTap(int32_t x, int32_t y, uint32_t flags) { OnButtonDown(x, y, flags); }
+  virtual void OnSecondaryButton(int32_t, int32_t, uint32_t) {}
+  virtual void OnTapAndHold(int32_t, int32_t, uint32_t) {}
+  virtual void OnMove(int32_t, int32_t, uint32_t) {}
+  virtual void OnContextMenu(int32_t, int32_t) {}
+  virtual void OnEscape() {}
+  virtual void OnBackspace() {}
+  virtual void OnEnter() {}
+  // True when the mode handled the command.
+  virtual bool OnCommand(uint32_t) { return false; }
+  virtual void OnDraw(void *, const mode_rect_t &) {}
 };
 constexpr int kMouseModeCount = 6;
 // The tool-mode objects in mode order 0 to 5.

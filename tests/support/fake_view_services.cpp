@@ -1,27 +1,8 @@
-#include <string>
-
 #include "service_record.h"
 #include "view/label_styles.h"
 #include "view/view_services.h"
 
 rect_t MaskRect = kEmptyRect;
-
-namespace {
-
-class CRecordingMouseMode : public CMouseMode {
- public:
-  CRecordingMouseMode(int index) : index_(index) {}
-  void Reset() override { trova_test::RecordServiceCall("MouseModes[" + std::to_string(index_) + "].Reset"); }
-
- private:
-  int index_;
-};
-
-CRecordingMouseMode Modes[kMouseModeCount] = {{0}, {1}, {2}, {3}, {4}, {5}};
-
-}  // namespace
-
-CMouseMode *MouseModes[kMouseModeCount] = {&Modes[0], &Modes[1], &Modes[2], &Modes[3], &Modes[4], &Modes[5]};
 
 void RedrawMap() { trova_test::RecordServiceCall("RedrawMap"); }
 void RepaintMapWindow() { trova_test::RecordServiceCall("RepaintMapWindow"); }
@@ -29,8 +10,6 @@ void UpdateMiniMapPicture() { trova_test::RecordServiceCall("UpdateMiniMapPictur
 void RebuildLevelMenu() { trova_test::RecordServiceCall("RebuildLevelMenu"); }
 void RepaintMapWindows() { trova_test::RecordServiceCall("RepaintMapWindows"); }
 void CollapseMiniMap() { trova_test::RecordServiceCall("CollapseMiniMap"); }
-void ShowWaitCursor() { trova_test::RecordServiceCall("ShowWaitCursor"); }
-void ShowModeCursor() { trova_test::RecordServiceCall("ShowModeCursor"); }
 void CreateMapDrawingResources() {
   InstallLabelStyleOperations();
   trova_test::RecordServiceCall("CreateMapDrawingResources");
