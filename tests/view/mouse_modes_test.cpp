@@ -1,6 +1,6 @@
 // Tool-mode framework: the move filter, routing of presses, switching modes, the drag and
 // zoom modes over the view.
-#include <cmath>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,7 +53,9 @@ class MouseModesTest : public view_test::ViewTest {
     ViewTest::SetUp();
     if (!SettingsKey) OpenSettingsKey();
     ModeHost = &host;
-    saved = MouseModes[kSelectMode];
+    std::copy(MouseModes, MouseModes + kMouseModeCount, saved);
+    MouseModes[kDragMode] = &DragModeObject;
+    MouseModes[kZoomMode] = &ZoomModeObject;
     MouseModes[kSelectMode] = &probe;
     CurrentMouseMode = nullptr;
     MouseState = mouse_state_t{};
@@ -67,14 +69,14 @@ class MouseModesTest : public view_test::ViewTest {
   }
   void TearDown() override {
     EndModeCapture();
-    MouseModes[kSelectMode] = saved;
+    std::copy(saved, saved + kMouseModeCount, MouseModes);
     CurrentMouseMode = nullptr;
     ModeHost = nullptr;
     ViewTest::TearDown();
   }
   FakeHost host;
   ProbeMode probe;
-  CMouseMode *saved = nullptr;
+  CMouseMode *saved[kMouseModeCount] = {};
 };
 
 TEST_F(MouseModesTest, MoveFilterDropsJitterOfTheFirstSecondOnly) {

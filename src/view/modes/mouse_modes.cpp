@@ -6,7 +6,6 @@
 #include "foundation/settings.h"
 #include "formats/loader_flags.h"
 #include "model/map_data.h"
-#include "view/modes/nav_modes.h"
 
 mode_host_t *ModeHost = nullptr;
 mouse_state_t MouseState;
@@ -14,13 +13,6 @@ CMouseMode *CurrentMouseMode = nullptr;
 int32_t CurrentMouseModeIndex = 0;
 
 namespace {
-
-// Modes of later work: they exist with the framework's behaviour and handle nothing yet.
-class CPlainMode : public CMouseMode {
- public:
-  bool Init() override { return true; }
-};
-CPlainMode SelectModeObject, PointsModeObject, CreateModeObject, MaskModeObject;
 
 bool MapLoaded() {
   EnterLock(&MapLock);
@@ -34,11 +26,6 @@ void RepaintNow() {
 }
 
 }  // namespace
-
-CMouseMode *MouseModes[kMouseModeCount] = {
-    &DragModeObject,        &ZoomModeObject,
-    &SelectModeObject,     &PointsModeObject,
-    &CreateModeObject,     &MaskModeObject};
 
 bool InitMouseModes() {
   MouseState.hold_x = kHoldThreshold;
