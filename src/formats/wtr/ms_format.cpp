@@ -209,7 +209,7 @@ bool CMsRecordWalker::IsOpenTrack(size_t body, size_t length) const {
   const void *zero = std::memchr(data_ + body, 0, size_ - body);
   if (!zero) return false;
   size_t count_at = static_cast<size_t>(static_cast<const unsigned char *>(zero) - data_) + 1 + 1 + 4;
-  return size_ - count_at >= 4 && Le32(data_ + count_at) == kOpenTrackCount;
+  return count_at <= size_ && size_ - count_at >= 4 && Le32(data_ + count_at) == kOpenTrackCount;
 }
 
 bool CMsRecordWalker::Next(ms_record_t *record) {

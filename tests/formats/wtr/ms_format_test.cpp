@@ -198,6 +198,24 @@ TEST(MsRecordWalker, LengthsAreCheckedAgainstTheBytesLeft) {
   EXPECT_FALSE(w2.Next(&r));
 }
 
+TEST(MsRecordWalker, OpenTrackTestStaysInsideTheFile) {
+  // An MPS 'T' record with the recorder's length whose name ends in the file's last bytes:
+  // the count the test looks for would lie past the end. The bytes beyond the file hold that
+  // count, so a test that reads them takes the record for an open segment.
+  bytes_t file = FileOf("MsRcd", {Bytes({0x18, 0x79, 0, 0, 'T', 'L', 'O', 'G', 0, 1})});
+  const size_t size = file.size();
+  for (int b : {0xE8, 0x03, 0, 0, 0xE8, 0x03, 0, 0, 0xE8, 0x03, 0, 0}) file.push_back(static_cast<unsigned char>(b));
+  CMsRecordWalker walker(file.data(), size, ms_format_t::kMps);
+  ms_record_t r;
+  ASSERT_TRUE(walker.Next(&r));
+  EXPECT_EQ(r.type, 'T');
+  EXPECT_FALSE(r.open);
+  EXPECT_TRUE(r.cut);
+  EXPECT_EQ(r.body_size, 5u);
+  EXPECT_EQ(r.end, size);
+  EXPECT_FALSE(walker.Next(&r));
+}
+
 TEST(MsRecordWalker, TenBytesAfterTheApplicationRecord) {
   // GDB: the writer's name is stepped over; anything else is read as the next record.
   const bytes_t a = Record('A', Bytes({0x58, 0x02}));
