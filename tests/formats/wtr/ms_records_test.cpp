@@ -295,6 +295,50 @@ TEST(MpsRecords, TrackPointCountsAreBoundedByTheRecord) {
   }
 }
 
+// Wild GDB counts: what is reserved for them is bounded by the bytes of the record, so a count
+// of 2^32 - 1 over a few bytes never asks for gigabytes.
+TEST(GdbRecords, WildCountsAllocateOnlyWhatTheRecordHolds) {
+  ms_track_t t;
+  t.name = u"T";
+  t.points.resize(2);
+  ms_route_t r;
+  r.name = u"R";
+  r.waypoints.resize(2);
+  r.waypoints[0].name = u"A";
+  r.waypoints[0].link = {{1, 2}, {3, 4}};
+  r.waypoints[1].name = u"B";
+  struct row_t {
+    const char *what;
+    bytes_t record;
+    size_t count_at;  // in the body
+    uint32_t count_was;
+    bool decodes;
+    size_t items;
+  } rows[] = {
+      {"track points", EncodeGdbTrack(t), 2 + 1 + 4, 2, true, 2},
+      {"route waypoints", EncodeGdbRoute(r), 2 + 1 + 1 + 9 + 9, 2, false, 0},
+      {"route link points", EncodeGdbRoute(r), 22 + 4 + 2 + 27 + 1 + 4 + 4 + 10, 2, false, 0},
+  };
+  for (row_t &row : rows) {
+    unsigned char *count = row.record.data() + 5 + row.count_at;
+    uint32_t was;
+    std::memcpy(&was, count, 4);
+    ASSERT_EQ(was, row.count_was) << row.what;
+    std::memset(count, 0xFF, 4);
+    ms_record_t rec{0, row.record[4] == 'T' ? 'T' : 'R', row.record.data() + 5, row.record.size() - 5,
+                    row.record.size(), false, false};
+    if (rec.type == 'T') {
+      ms_track_t out;
+      ASSERT_EQ(DecodeGdbTrack(rec, 107, &out), row.decodes) << row.what;
+      EXPECT_EQ(out.points.size(), row.items) << row.what;
+    } else {
+      ms_route_t out;
+      ASSERT_EQ(DecodeGdbRoute(rec, 107, &out), row.decodes) << row.what;
+      EXPECT_EQ(out.waypoints.size(), row.items) << row.what;
+    }
+  }
+}
+
 // A GDB waypoint as another writer stores it: a class and a country before the position.
 bytes_t GdbWaypointWithCountry(const char *country) {
   CMsRecordBuilder b;
