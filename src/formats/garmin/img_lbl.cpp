@@ -14,6 +14,9 @@
 
 namespace {
 
+// Facilities read for one exit at the most when its list lacks the last-facility mark.
+constexpr unsigned kMaxExitFacilities = 255;
+
 bool OneBasedIndex(uint32_t index, size_t count) { return index >= 1 && index - 1 < count; }
 
 char Digit(unsigned v) { return v == 10 ? '-' : static_cast<char>('0' + v); }
@@ -368,14 +371,14 @@ void CImgSubmapReader::ApplyPoiProperties(img_object_t &object, uint64_t record,
   auto poi = std::make_unique<img_poi_t>();
   const bool has_flags = rec.U24(0) & 0x800000;
   if (exit)
-    ReadExitData(*poi, rec, has_flags ? 4 : 3);
+    ReadExitData(object.label, *poi, rec, has_flags ? 4 : 3);
   else
     ReadAddressData(object, *poi, rec, has_flags ? 4 : 3,
                     has_flags ? static_cast<uint8_t>(rec.U8(3) & 0x1F) : global_poi_flags_);
   object.poi = std::move(poi);
 }
 
-void CImgSubmapReader::ReadExitData(img_poi_t &poi, const CImgBytes &rec, uint64_t at) {
+void CImgSubmapReader::ReadExitData(const pstring &label, img_poi_t &poi, const CImgBytes &rec, uint64_t at) {
   const uint32_t v = rec.U24(at);
   at += 3;
   if (v & 0x3FFFFF) poi.street_desc = Label(v & 0x3FFFFF);
@@ -392,8 +395,16 @@ void CImgSubmapReader::ReadExitData(img_poi_t &poi, const CImgBytes &rec, uint64
   const uint32_t facility = exit_count_ > 255 ? rec.U16(at) : rec.U8(at);
   if (!OneBasedIndex(facility, exit_count_)) return;
   static const char *const kDirections[8] = {"N,", "S,", "E,", "W,", "I,", "O,", "B,", ","};
-  // The walk ends at the marked last facility or at the end of the section.
+  // The walk ends at the marked last facility or at the end of the section. A table without
+  // marks would give every exit the whole rest of the table, so the walk is also bounded.
+  const uint32_t end = std::min<uint32_t>(exit_count_, facility - 1 + kMaxExitFacilities);
   for (uint32_t j = facility - 1, k = 1; j < exit_count_; ++j, ++k) {
+    if (j == end) {
+      log_.WarningAt(static_cast<int64_t>(rec.origin()),
+                     "The facility list of exit '%s' has no end; only its first %u facilities are read.",
+                     NarrowImgText(label).c_str(), kMaxExitFacilities);
+      break;
+    }
     const uint64_t r = 5 * static_cast<uint64_t>(j);
     const uint32_t field = exits_.U24(r);
     const uint8_t kind = exits_.U8(r + 3);

@@ -69,7 +69,7 @@ class CImgSubmapReader {
   void ReadPostalTables();
   void NameCitiesByIndexedPoints();
   void ApplyPoiProperties(img_object_t &object, uint64_t record, uint8_t type_byte);
-  void ReadExitData(img_poi_t &poi, const CImgBytes &rec, uint64_t at);
+  void ReadExitData(const pstring &label, img_poi_t &poi, const CImgBytes &rec, uint64_t at);
   void ReadAddressData(img_object_t &object, img_poi_t &poi, const CImgBytes &rec, uint64_t at, uint8_t flags);
   // The label at a record's offset, shifted back to a byte offset.
   const pstring &Label(uint32_t offset) const { return labels_.Find(LabelKey(offset)); }

@@ -193,6 +193,48 @@ TEST_F(Postal, WarningsNameTheRecord) {
   EXPECT_EQ(warnings, expected);
 }
 
+// Every exit's walk through the facility table ends at its last-marked facility. In a table
+// without one, each exit would take the whole rest of the table: a few bytes per exit record
+// would then make megabytes of keys. The walk stops at 255 facilities with a warning.
+TEST(PostalExits, AFacilityTableWithoutAnEndIsReadToABound) {
+  test_map_t map;
+  map.exits.assign(300, test_exit_t{"", false, 0x03, 0x05});
+  test_subdivision_t sub;
+  for (int i = 0; i < 3; ++i) {
+    test_object_t exit = Point(0x21, "Exit " + std::to_string(i), 0x10 * i);
+    exit.has_poi = true;
+    exit.poi.fields = {0x00, 0x01, 0x00};  // no highway; facility 1 (two bytes with over 255)
+    exit.poi.street = "Ausfahrt";
+    exit.poi.street_bits = 0x800000;
+    sub.objects.push_back(exit);
+  }
+  map.subdivisions = {sub};
+  const std::vector<uint8_t> bytes = BuildImage(BuildSubmap("00000008", map));
+  const img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
+  ASSERT_EQ(image.result, kImgDone);
+  const std::vector<img_object_t> &objects = image.submaps.at(0).objects;
+  ASSERT_EQ(objects.size(), 3u);
+  std::string expected;
+  for (int k = 1; k <= 255; ++k) expected += "Exit" + std::to_string(k) + "=0x3,N,0x5,\r\n";
+  for (const img_object_t &o : objects) {
+    ASSERT_TRUE(o.poi);
+    const std::string keys = Text(o.poi->other_keys);
+    EXPECT_TRUE(keys == expected) << keys.size() << " bytes of keys";
+  }
+  const uint32_t lbl = SubfileOffset(bytes, "00000008", "LBL");
+  const int64_t poi = lbl + (bytes[lbl + 0x57] | bytes[lbl + 0x58] << 8);
+  std::vector<std::pair<int64_t, std::string>> warnings;
+  for (const img_message_t &m : image.messages)
+    if (m.warning) warnings.emplace_back(m.offset, m.text);
+  // Each record: label 3, street 3, highway 1, facility 2.
+  const std::vector<std::pair<int64_t, std::string>> want = {
+      {poi, "The facility list of exit 'Exit 0' has no end; only its first 255 facilities are read."},
+      {poi + 9, "The facility list of exit 'Exit 1' has no end; only its first 255 facilities are read."},
+      {poi + 18, "The facility list of exit 'Exit 2' has no end; only its first 255 facilities are read."},
+  };
+  EXPECT_EQ(warnings, want);
+}
+
 TEST(Labels, EightBitTextsAreCutAndControlBytesSpelled) {
   test_map_t map;
   test_subdivision_t sub;
