@@ -32,7 +32,7 @@ void ExpectPoint(float lat, float lon, const gpx_point_t &g, const std::string &
 
 }  // namespace
 
-void ExpectMapMatchesGpx(const map_data_t &map, const gpx_t &gpx) {
+void ExpectMapMatchesGpx(const map_data_t &map, const gpx_t &gpx, gpx_slack_t slack) {
   std::vector<const map_object_t *> waypoints, tracks, routes;
   for (const map_object_t &o : map.lists[0].objects) waypoints.push_back(&o);
   for (const map_object_t &o : map.lists[1].objects) (IsTrackObject(o) ? tracks : routes).push_back(&o);
@@ -50,11 +50,11 @@ void ExpectMapMatchesGpx(const map_data_t &map, const gpx_t &gpx) {
     ASSERT_NE(w, nullptr) << where;
     EXPECT_EQ((w->flags & kWptAltitude) != 0, g.has_ele) << where;
     if (g.has_ele) {
-      EXPECT_NEAR(w->altitude, g.ele, 1e-3) << where;
+      EXPECT_NEAR(w->altitude, g.ele, slack.metres) << where;
     }
     EXPECT_EQ((w->flags & kWptTime) != 0, g.has_time) << where;
     if (g.has_time) {
-      EXPECT_EQ(OleDateToSeconds(w->time), g.time) << where;
+      EXPECT_NEAR(OleDateToSeconds(w->time), g.time, slack.seconds) << where;
     }
   }
 
@@ -76,11 +76,11 @@ void ExpectMapMatchesGpx(const map_data_t &map, const gpx_t &gpx) {
       const track_point_t &p = t->points[k];
       EXPECT_EQ((p.flags & kTptAltitude) != 0, g.points[k].has_ele) << at;
       if (g.points[k].has_ele) {
-        EXPECT_NEAR(p.altitude, g.points[k].ele, 1e-3) << at;
+        EXPECT_NEAR(p.altitude, g.points[k].ele, slack.metres) << at;
       }
       EXPECT_EQ((p.flags & kTptTime) != 0, g.points[k].has_time) << at;
       if (g.points[k].has_time) {
-        EXPECT_EQ(OleDateToSeconds(p.time), g.points[k].time) << at;
+        EXPECT_NEAR(OleDateToSeconds(p.time), g.points[k].time, slack.seconds) << at;
       }
     }
   }

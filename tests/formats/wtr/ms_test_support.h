@@ -20,7 +20,12 @@ int32_t LoadShared(const char *name, ms_format_t format, map_data_t *map);
 // Waypoints (point objects in order), tracks and routes (polyline objects in order, tracks
 // first in the file) as the GPX has them: names, positions, elevations, times; each route
 // point is bound to the waypoint of its name.
-void ExpectMapMatchesGpx(const map_data_t &map, const gpx_t &gpx);
+// Text formats round times and altitudes: `seconds` and `metres` are the slack allowed then.
+struct gpx_slack_t {
+  int64_t seconds = 0;
+  double metres = 1e-3;
+};
+void ExpectMapMatchesGpx(const map_data_t &map, const gpx_t &gpx, gpx_slack_t slack = {});
 
 // A file in memory. With fail_after set, writes beyond that many bytes fail (a full disk).
 class CMemoryFile : public COutputFile {
