@@ -35,6 +35,14 @@ const char16_t *TypeWord(const map_object_t &o) {
   return type->name;
 }
 
+void AppendType(pstring &out, const char16_t *word) {
+  out += u" (";
+  out += word;
+  out += u")";
+}
+
+}  // namespace
+
 // The label from just after its leading code; the whole label when it has none.
 const char16_t *LabelWithoutCode(const pstring &label) {
   const char16_t *s = label.c_str();
@@ -44,14 +52,6 @@ const char16_t *LabelWithoutCode(const pstring &label) {
   if (n > 8 && s[8] == u']') return s + 9;
   return s;
 }
-
-void AppendType(pstring &out, const char16_t *word) {
-  out += u" (";
-  out += word;
-  out += u")";
-}
-
-}  // namespace
 
 bool IsValidLabelText(const char *text) {
   if (text == nullptr) return true;

@@ -14,3 +14,5 @@ bool IsValidLabelText(const char *text);
 void GetObjectDisplayName(const map_object_t &object, pstring &out);
 // Appends label, type, address, phone and comment; nothing without a type record.
 void GetObjectSearchText(const map_object_t &object, pstring &out);
+// The label from just after its leading code; the whole label when it has none.
+const char16_t *LabelWithoutCode(const pstring &label);

@@ -3,6 +3,8 @@
 // COutputFile (usually wrapped in a CBufferedFile). posix/ and win32/ implement it.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class COutputFile {
  public:
@@ -21,3 +23,19 @@ class COutputFile {
 // Creates (or truncates) the file at path for writing. Null on failure, with the system's
 // code in *error when error is given.
 std::unique_ptr<COutputFile> CreateOutputFile(const char16_t *path, uint32_t *error = nullptr);
+
+// Small files read whole (tables beside the program).
+class CInputFile {
+ public:
+  virtual ~CInputFile() = default;
+  virtual uint64_t Size() const = 0;
+  // Reads up to count bytes at the file position; returns how many were read.
+  virtual uint32_t Read(void *data, uint32_t count) = 0;
+};
+
+// Opens an existing file for reading (others may read); null when it cannot be opened.
+std::unique_ptr<CInputFile> OpenInputFile(const char16_t *path);
+
+// Names (without the folder) of the plain files in `folder` (which ends with its separator) whose
+// names end with `suffix`, ASCII case ignored, in the order the system lists them.
+std::vector<std::u16string> ListFolderFiles(const char16_t *folder, const char16_t *suffix);

@@ -133,3 +133,85 @@ std::u16string ProgramFolder() {
   out.erase(out.find_last_of(u'/') + 1);
   return out;
 }
+
+// Reading small files and listing a folder (platform/file_io.h).
+#include <dirent.h>
+
+#include <algorithm>
+
+namespace {
+
+class CPosixInputFile final : public CInputFile {
+ public:
+  explicit CPosixInputFile(int fd) : fd_(fd) {}
+  ~CPosixInputFile() override { close(fd_); }
+
+  uint64_t Size() const override {
+    struct stat st;
+    return fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  }
+
+  uint32_t Read(void *data, uint32_t count) override {
+    char *p = static_cast<char *>(data);
+    uint32_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::read(fd_, p + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<uint32_t>(n);
+    }
+    return done;
+  }
+
+ private:
+  int fd_;
+};
+
+bool EndsWithNoCase(const std::string &name, const char16_t *suffix) {
+  const size_t n = std::char_traits<char16_t>::length(suffix);
+  if (name.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned a = static_cast<unsigned char>(name[name.size() - n + i]), b = suffix[i];
+    if (a >= 'A' && a <= 'Z') a += 32;
+    if (b >= 'A' && b <= 'Z') b += 32;
+    if (a != b) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<CInputFile> OpenInputFile(const char16_t *path) {
+  const int fd = open(PathToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<CPosixInputFile>(fd);
+}
+
+std::vector<std::u16string> ListFolderFiles(const char16_t *folder, const char16_t *suffix) {
+  std::vector<std::u16string> names;
+  const std::string path = PathToUtf8(folder);
+  DIR *dir = opendir(path.c_str());
+  if (!dir) return names;
+  std::vector<std::string> found;
+  while (const dirent *entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat st;
+    if (EndsWithNoCase(name, suffix) && stat((path + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      found.push_back(name);
+  }
+  closedir(dir);
+  // readdir's order changes from one file system to another; tests want one order.
+  std::sort(found.begin(), found.end());
+  // Byte by byte, as ProgramFolder: the native build runs from ASCII folders.
+  for (const std::string &name : found) {
+    std::u16string wide;
+    for (unsigned char c : name) wide += static_cast<char16_t>(c);
+    names.push_back(std::move(wide));
+  }
+  return names;
+}

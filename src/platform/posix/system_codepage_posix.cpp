@@ -14,3 +14,18 @@ int SystemCodePageByte(unsigned codepage, char16_t ch) noexcept {
     if (table[i] == ch) return 0x80 + i;
   return -1;
 }
+
+std::vector<system_codepage_t> SupportedSystemCodePages() {
+  // A small fixed list for the native tests: pages the filter keeps and drops, one unnamed.
+  return {
+      {u"437", true, "437   (OEM - United States)"},
+      {u"850", true, "850   (OEM - Multilingual Latin I)"},
+      {u"874", false, ""},
+      {u"1200", true, "1200  (Unicode UTF-16, little endian)"},
+      {u"1250", true, "1250  (ANSI - Central Europe)"},
+      {u"1251", true, "1251  (ANSI - Cyrillic)"},
+      {u"1252", true, "1252  (ANSI - Latin I)"},
+      {u"20127", true, "20127 (US-ASCII)"},
+      {u"65001", true, "65001 (UTF-8)"},
+  };
+}

@@ -136,3 +136,70 @@ std::u16string ProgramFolder() {
   out.erase(cut == std::u16string::npos ? 0 : cut + 1);
   return out;
 }
+
+// Reading small files and listing a folder (platform/file_io.h).
+namespace {
+
+class CWin32InputFile final : public CInputFile {
+ public:
+  explicit CWin32InputFile(HANDLE file) : file_(file) {}
+  ~CWin32InputFile() override { CloseHandle(file_); }
+
+  uint64_t Size() const override {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(file_, &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
+  }
+
+  uint32_t Read(void *data, uint32_t count) override {
+    char *p = static_cast<char *>(data);
+    uint32_t done = 0;
+    while (done < count) {
+      DWORD got = 0;
+      if (!ReadFile(file_, p + done, count - done, &got, nullptr) || got == 0) break;
+      done += got;
+    }
+    return done;
+  }
+
+ private:
+  HANDLE file_;
+};
+
+bool EndsWithNoCase(const std::u16string &name, const char16_t *suffix) {
+  const size_t n = std::char_traits<char16_t>::length(suffix);
+  if (name.size() < n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    char16_t a = name[name.size() - n + i], b = suffix[i];
+    if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a + 32);
+    if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b + 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<CInputFile> OpenInputFile(const char16_t *path) {
+  HANDLE file = CreateFileW(reinterpret_cast<const wchar_t *>(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE || !file) return nullptr;
+  return std::make_unique<CWin32InputFile>(file);
+}
+
+std::vector<std::u16string> ListFolderFiles(const char16_t *folder, const char16_t *suffix) {
+  std::vector<std::u16string> names;
+  std::u16string pattern = folder;
+  pattern += u'*';
+  pattern += suffix;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(reinterpret_cast<const wchar_t *>(pattern.c_str()), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    std::u16string name(reinterpret_cast<const char16_t *>(found.cFileName));
+    // The pattern also matches short names whose long name ends otherwise.
+    if (EndsWithNoCase(name, suffix)) names.push_back(std::move(name));
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return names;
+}

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace {
 // 0 to 3 name the system's current pages (ANSI, OEM, Mac, thread), which differ from machine to
 // machine; a map names its page by number.
@@ -25,4 +27,41 @@ int SystemCodePageByte(unsigned codepage, char16_t ch) noexcept {
   int n = WideCharToMultiByte(codepage, WC_NO_BEST_FIT_CHARS, &in, 1, out, sizeof out, nullptr, &used_default);
   if (n != 1 || used_default) return -1;
   return static_cast<unsigned char>(out[0]);
+}
+
+namespace {
+
+std::vector<std::u16string> *EnumeratedPages = nullptr;
+
+BOOL CALLBACK CollectCodePage(LPWSTR number) {
+  if (EnumeratedPages && number) EnumeratedPages->push_back(reinterpret_cast<const char16_t *>(number));
+  return TRUE;
+}
+
+}  // namespace
+
+std::vector<system_codepage_t> SupportedSystemCodePages() {
+  // Older systems lack GetCPInfoExA; look it up rather than link it.
+  using get_cp_info_ex_t = BOOL(WINAPI *)(UINT, DWORD, LPCPINFOEXA);
+  HMODULE kernel = LoadLibraryW(L"Kernel32.dll");
+  const auto get_info =
+      kernel ? reinterpret_cast<get_cp_info_ex_t>(reinterpret_cast<void *>(GetProcAddress(kernel, "GetCPInfoExA")))
+             : nullptr;
+  std::vector<std::u16string> numbers;
+  EnumeratedPages = &numbers;
+  EnumSystemCodePagesW(CollectCodePage, CP_SUPPORTED);
+  EnumeratedPages = nullptr;
+  std::vector<system_codepage_t> pages;
+  for (const std::u16string &number : numbers) {
+    system_codepage_t page{number, false, {}};
+    const UINT value = static_cast<UINT>(wcstoul(reinterpret_cast<const wchar_t *>(number.c_str()), nullptr, 10));
+    CPINFOEXA info;
+    if (get_info && get_info(value, 0, &info)) {
+      page.named = true;
+      page.name = info.CodePageName;
+    }
+    pages.push_back(std::move(page));
+  }
+  if (kernel) FreeLibrary(kernel);
+  return pages;
 }
