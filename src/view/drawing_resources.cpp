@@ -21,6 +21,7 @@ draw_handle UiFont = nullptr;
 draw_handle BlackPen = nullptr;
 draw_handle HoleBrush = nullptr;
 draw_handle ArrowBrush = nullptr;
+draw_handle CompassBrush = nullptr;
 draw_handle BackgroundBrush = nullptr;
 draw_handle GreyBrush = nullptr;
 draw_handle WaypointIcon = nullptr;

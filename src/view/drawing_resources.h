@@ -30,6 +30,7 @@ extern draw_handle UiFont;        // "Arial" 13
 extern draw_handle BlackPen;      // solid, 1 pixel
 extern draw_handle HoleBrush;     // holes of flat-filled polygons
 extern draw_handle ArrowBrush;    // direction arrows
+extern draw_handle CompassBrush;  // compass dart, GPS sky view
 extern draw_handle BackgroundBrush;
 extern draw_handle GreyBrush;     // map window background; black at night
 // Map drawing set: the waypoint icon (hotspot 10, 20) and the turned label fonts.

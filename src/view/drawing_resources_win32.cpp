@@ -141,6 +141,7 @@ void CreateGdiObjects() {
   HoleBrush = CreateSolidBrush(C(0));
   BackgroundBrush = CreateSolidBrush(C(0));
   ArrowBrush = CreateSolidBrush(C(3));
+  CompassBrush = CreateSolidBrush(C(8));
   GreyBrush = CreateSolidBrush(C(2));
   ImagePlaceholderBrush = CreateSolidBrush(C(1));
   RebuildMapDrawingSet = RebuildOnSwitch;
@@ -155,6 +156,7 @@ void DeleteGdiObjects() {
   Delete(HoleBrush);
   Delete(BackgroundBrush);
   Delete(ArrowBrush);
+  Delete(CompassBrush);
   Delete(GreyBrush);
   Delete(ImagePlaceholderBrush);
 }

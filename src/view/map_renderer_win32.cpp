@@ -1,6 +1,9 @@
 // The renderer's canvas on a GDI device context, and the entry the map window calls.
 #include <windows.h>
 
+#include <cmath>
+
+#include "foundation/pstring.h"
 #include "model/attachments.h"
 #include "view/drawing_resources.h"
 #include "view/renderer.h"
@@ -110,4 +113,32 @@ class CGdiCanvas : public label_draw_context {
 void RenderMap(map_data_t &map, HDC dc, const rect_t &rect) {
   CGdiCanvas canvas(dc);
   RenderMapOn(canvas, map, rect);
+}
+
+namespace {
+int32_t Round(double v) { return static_cast<int32_t>(std::floor(v + 0.5)); }
+}  // namespace
+
+void DrawDirectionArrow(HDC dc, int32_t x, int32_t y, float angle, int32_t length) {
+  const int32_t m = Round(8 * std::cos(angle)), o = Round(8 * std::sin(angle));
+  const POINT dart[4] = {{x, y},
+                         {x - o - m, y + m - o},
+                         {x + Round(length * std::sin(angle)), y - Round(length * std::cos(angle))},
+                         {x + m - o, y + m + o}};
+  HGDIOBJ old_brush = SelectObject(dc, CompassBrush);
+  ::Polygon(dc, dart, 4);
+  SelectObject(dc, old_brush);
+}
+
+void DrawHaloText(HDC dc, int32_t x, int32_t y, const char16_t *text, uint32_t color) {
+  const auto *t = reinterpret_cast<const wchar_t *>(text);
+  const int n = static_cast<int>(TextLength(text));
+  RECT clip;
+  GetClipBox(dc, &clip);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, SchemeColors[0]);
+  for (const POINT d : {POINT{-1, -1}, POINT{1, -1}, POINT{-1, 1}, POINT{1, 1}})
+    ExtTextOutW(dc, x + d.x, y + d.y, ETO_CLIPPED, &clip, t, static_cast<UINT>(n), nullptr);
+  SetTextColor(dc, color);
+  ExtTextOutW(dc, x, y, ETO_CLIPPED, &clip, t, static_cast<UINT>(n), nullptr);
 }

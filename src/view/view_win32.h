@@ -17,3 +17,8 @@ void DeleteGdiObjects();
 // Draws map as TheView shows it into dc (the map window's back buffer), rect being
 // GetVisibleMapRect. The caller holds MapLock.
 void RenderMap(map_data_t &map, HDC dc, const rect_t &rect);
+// A dart in the compass brush from (x, y) to the tip length pixels away in direction angle
+// (radians clockwise from the top of the window).
+void DrawDirectionArrow(HDC dc, int32_t x, int32_t y, float angle, int32_t length);
+// Text with a one-pixel halo in the scheme's background colour, clipped to the device context.
+void DrawHaloText(HDC dc, int32_t x, int32_t y, const char16_t *text, uint32_t color);

@@ -135,6 +135,16 @@ TEST_F(RenderPixels, TurnedLabelsTurn) {
   EXPECT_GT(y1 - y0, 3 * (x1 - x0));
 }
 
+TEST_F(RenderPixels, CompassDartPointsItsWay) {
+  RECT all = {0, 0, 240, 268};
+  FillRect(bitmap_.dc(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SelectObject(bitmap_.dc(), GetStockObject(NULL_PEN));
+  DrawDirectionArrow(bitmap_.dc(), 120, 134, 0.0f, 30);  // north: the tip 30 pixels up
+  EXPECT_EQ(Pixel(120, 110), kBlue);
+  EXPECT_EQ(Pixel(120, 150), kWhite);
+  EXPECT_EQ(Pixel(140, 134), kWhite);
+}
+
 TEST_F(RenderPixels, AMapWrittenByAnotherProgramDraws) {
   const auto bytes = trova_test::ReadFileBytes(trova_test::SharedData("img/town.img"));
   img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
