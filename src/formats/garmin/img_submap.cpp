@@ -192,6 +192,10 @@ int CImgSubmapReader::ReadRgnHeader() {
 
 void CImgSubmapReader::LayOutSections() {
   const uint64_t data_size = rgn_data_.size();
+  // Subdivisions own consecutive pieces of the RGN data. Sections that reach back into an
+  // earlier subdivision's piece start where it ended, so no record is read twice: otherwise
+  // every subdivision could claim all the data and a small file would make billions of objects.
+  uint64_t taken = 0;
   for (size_t i = 0; i < subdivisions_.size(); ++i) {
     img_subdivision_t &sub = subdivisions_[i];
     int kinds[4];
@@ -208,19 +212,28 @@ void CImgSubmapReader::LayOutSections() {
 
     // Offsets from the file: each section is cut to the RGN data and ends no earlier than it starts.
     bool cut = !rgn_data_.Has(sub.rgn_offset, pointers);
+    bool overlap = false;
     for (int k = 0; k < p; ++k) {
       uint64_t start = starts[k];
       uint64_t end = k + 1 < p ? starts[k + 1] : last_end;
       if (start > data_size) start = data_size, cut = true;
       if (end > data_size) end = data_size, cut = true;
       if (end < start) end = start, cut = true;
+      if (start < taken) {
+        start = taken, overlap = true;
+        if (end < start) end = start;
+      }
       sub.present[kinds[k]] = true;
       sub.start[kinds[k]] = static_cast<uint32_t>(start);
       sub.size[kinds[k]] = static_cast<uint32_t>(end - start);
+      taken = std::max(taken, end);
     }
+    const int64_t where = static_cast<int64_t>(rgn_data_.origin() + std::min<uint64_t>(sub.rgn_offset, data_size));
     if (cut)
-      log_.WarningAt(static_cast<int64_t>(rgn_data_.origin() + std::min<uint64_t>(sub.rgn_offset, data_size)),
-                     "The sections of subdivision %u lie outside the RGN data; they are cut.",
+      log_.WarningAt(where, "The sections of subdivision %u lie outside the RGN data; they are cut.",
+                     static_cast<unsigned>(i + 1));
+    if (overlap)
+      log_.WarningAt(where, "The sections of subdivision %u overlap those of an earlier one; they are cut.",
                      static_cast<unsigned>(i + 1));
   }
 }

@@ -143,6 +143,39 @@ TEST(Sections, OffsetsFromTheHeaderAreCutToTheRgnDataAndTheImage) {
   }
 }
 
+TEST(Sections, SubdivisionsNeverReadTheSameRecordsTwice) {
+  // Four subdivisions of one point each; the third one's RGN offset is moved back to the first's.
+  // Read as given, its points section would hold the first three points again, and a TRE
+  // full of such subdivisions would make (subdivisions x records) objects from a small file.
+  test_map_t map;
+  for (uint8_t type : {0x2a, 0x2b, 0x2c, 0x2d}) {
+    test_subdivision_t sub;
+    test_object_t point;
+    point.type = type;
+    point.points = {{0x10, 0x10}};
+    sub.objects = {point};
+    map.subdivisions.push_back(sub);
+  }
+  auto bytes = BuildImage(BuildSubmap("00000001", map));
+  const uint32_t tre = SubfileOffset(bytes, "00000001", "TRE");
+  const uint32_t subs = tre + (bytes[tre + 0x29] | bytes[tre + 0x2A] << 8);
+  const uint32_t data = SubfileOffset(bytes, "00000001", "RGN") + 0x1D;
+  ASSERT_EQ(bytes[subs] | bytes[subs + 1] << 8 | bytes[subs + 2] << 16, 0) << "first subdivision at the data start";
+  ASSERT_EQ(bytes[subs + 28] | bytes[subs + 29] << 8 | bytes[subs + 30] << 16, 16) << "third one after two points";
+  bytes[subs + 28] = 0;
+  const img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
+  ASSERT_EQ(image.submaps.size(), 1u);
+  std::vector<uint16_t> types;
+  for (const img_object_t &o : image.submaps[0].objects) types.push_back(o.type);
+  // The second subdivision now ends before it starts; the third starts where the first ended.
+  EXPECT_EQ(types, (std::vector<uint16_t>{0x2a00, 0x2b00, 0x2c00, 0x2d00}));
+  const std::vector<std::pair<int64_t, std::string>> expected = {
+      {data + 8, "The sections of subdivision 2 lie outside the RGN data; they are cut."},
+      {data, "The sections of subdivision 3 overlap those of an earlier one; they are cut."},
+  };
+  EXPECT_EQ(Warnings(image), expected);
+}
+
 TEST(Records, ARecordRunningPastItsSectionEndsTheSection) {
   test_map_t map = LineMap();
   map.subdivisions[0].objects.push_back(map.subdivisions[0].objects[0]);
