@@ -1,0 +1,216 @@
+// The map window over mkgmap's town.img, driven with stylus messages; pixels read back from
+// the composition buffer that every paint puts on the screen.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "formats/garmin/img_decoder.h"
+#include "formats/garmin/img_map.h"
+#include "foundation/cs_lock.h"
+#include "foundation/settings.h"
+#include "model/attachments.h"
+#include "model/garmin_types.h"
+#include "model/map_data.h"
+#include "model/post_load.h"
+#include "model/type_set.h"
+#include "support/test_paths.h"
+#include "view/map_scroll.h"
+#include "view/map_window_win32.h"
+#include "view/modes/mouse_modes.h"
+#include "view/view_services.h"
+#include "view/view_win32.h"
+#include "view/drawing_resources.h"
+
+namespace {
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
+
+class MapWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    OpenSettingsKey();
+    WriteSettingBool(u"ShowMiniMap", false);
+    WriteSettingBool(u"ShowRuler", false);
+    WriteSettingBool(u"ShowCompass", false);
+    CreateGdiObjects();
+    CreateMapDrawingResources();
+    BuildGarminTypeTable();
+    RegisterGarminTypeSet();
+    CreateTypeSetResources(GarminTypeSet);
+
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"map_window_test_main";
+    RegisterClassW(&wc);
+    RECT r = {0, 0, 240, 268};
+    AdjustWindowRect(&r, WS_POPUP, FALSE);
+    Main = CreateWindowExW(0, L"map_window_test_main", L"main", WS_POPUP | WS_VISIBLE, 0, 0, r.right - r.left,
+                           r.bottom - r.top, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(Main);
+    ASSERT_TRUE(CreateMapWindow(Main, wc.hInstance));
+    ASSERT_TRUE(InitMouseModes());
+    Pump();
+    ASSERT_EQ(TheView.client_width, 240);
+    ASSERT_EQ(TheView.client_height, 268);
+  }
+  void SetUp() override {
+    ClearMapData(TheMap);
+    TheMap.rotation_angle = 0.0f;
+    const auto bytes = trova_test::ReadFileBytes(trova_test::SharedData("img/town.img"));
+    img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
+    ASSERT_EQ(image.submaps.size(), 1u);
+    static file_ref_t source;
+    source.name = u"town.img";
+    BuildImgSubmapMap(image.submaps[0], image.description, static_cast<int32_t>(image.data_offset), &source, TheMap);
+    ASSERT_EQ(FinishLoadedMap(TheMap), 0);
+    SetMouseMode(kDragMode);
+    ZoomFullMap();
+    // Closer in, so that the map is larger than the window both ways.
+    ZoomAround(TheView.scale / 4, 120, 134, true);
+    Pump();
+  }
+  static COLORREF Shown(int x, int y) { return GetPixel(CompositionDC, x, y); }
+  static COLORREF Rendered(int x, int y) { return GetPixel(BackBufferDC, x, y); }
+  // The rendered picture, row by row.
+  static std::vector<COLORREF> RenderedPicture() {
+    std::vector<COLORREF> p(240 * 268);
+    for (int y = 0; y < 268; ++y)
+      for (int x = 0; x < 240; ++x) p[static_cast<size_t>(y * 240 + x)] = Rendered(x, y);
+    return p;
+  }
+  // Pixels of `now` that differ from the old picture at (x + dx, y + dy), over the part of
+  // the window that both cover.
+  static int Mismatches(const std::vector<COLORREF> &old, int dx, int dy, COLORREF (*now)(int, int)) {
+    int bad = 0, varied = 0;
+    for (int y = 0; y < 268; ++y)
+      for (int x = 0; x < 240; ++x) {
+        const int ox = x + dx, oy = y + dy;
+        if (ox < 0 || oy < 0 || ox >= 240 || oy >= 268) continue;
+        const COLORREF want = old[static_cast<size_t>(oy * 240 + ox)];
+        varied += want != old[0];
+        bad += now(x, y) != want;
+      }
+    EXPECT_GT(varied, 500);  // the picture has something in it to follow
+    return bad;
+  }
+  static HWND Main;
+};
+HWND MapWindowTest::Main = nullptr;
+
+TEST_F(MapWindowTest, DragPansTheViewByTheDraggedDistance) {
+  const int32_t sx = TheView.scroll_x, sy = TheView.scroll_y;
+  const std::vector<COLORREF> before = RenderedPicture();
+  SendMessageW(MapWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(100, 100));
+  SendMessageW(MapWindow, WM_MOUSEMOVE, MK_LBUTTON, At(130, 110));
+  Pump();
+  // The old picture moved 30 right and 10 down; grey where the shift uncovered nothing.
+  EXPECT_EQ(TheView.pending_pan_x, -30);
+  EXPECT_EQ(TheView.pending_pan_y, 10);
+  EXPECT_EQ(Mismatches(before, -30, -10, Shown), 0);
+  EXPECT_EQ(Shown(5, 150), RGB(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(Shown(150, 5), RGB(0xC0, 0xC0, 0xC0));
+  SendMessageW(MapWindow, WM_LBUTTONUP, 0, At(130, 110));
+  Pump();
+  EXPECT_EQ(TheView.scroll_x, sx - 30);
+  EXPECT_EQ(TheView.scroll_y, sy + 10);
+  EXPECT_EQ(TheView.pending_pan_x, 0);
+  // Rendered again at the new place: the old picture shifted by the drag matches best (some
+  // edges round to the neighbouring pixel at the new origin).
+  const int moved = Mismatches(before, -30, -10, Rendered);
+  EXPECT_LT(moved * 2, Mismatches(before, 0, 0, Rendered));
+  EXPECT_LT(moved * 2, Mismatches(before, -20, -10, Rendered));
+}
+
+TEST_F(MapWindowTest, ZoomModeRectangleZoomsToIt) {
+  SetMouseMode(kZoomMode);
+  const float scale = TheView.scale;
+  point_t middle;
+  ScreenToMap(120, 90, middle);
+  PostMessageW(MapWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(60, 60));
+  PostMessageW(MapWindow, WM_MOUSEMOVE, MK_LBUTTON, At(180, 120));
+  PostMessageW(MapWindow, WM_LBUTTONUP, 0, At(180, 120));
+  Pump();
+  // 120 of 240 pixels wide is the larger ratio: half the scale, about the band's middle.
+  EXPECT_FLOAT_EQ(TheView.scale, RoundScale(scale * 0.5f));
+  point_t centre;
+  ScreenToMap(120, 134, centre);
+  EXPECT_NEAR(centre.x, middle.x, 2 / TheView.pixels_per_degree_x);
+  EXPECT_NEAR(centre.y, middle.y, 2 / TheView.pixels_per_degree_y);
+  EXPECT_FALSE(MouseState.captured);
+  EXPECT_EQ(Shown(120, 134), Rendered(120, 134));
+}
+
+TEST_F(MapWindowTest, DoubleTapInZoomModeZoomsIn) {
+  SetMouseMode(kZoomMode);
+  const float scale = TheView.scale;
+  PostMessageW(MapWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(120, 134));
+  PostMessageW(MapWindow, WM_LBUTTONUP, 0, At(120, 134));
+  PostMessageW(MapWindow, WM_LBUTTONDBLCLK, MK_LBUTTON, At(120, 134));
+  PostMessageW(MapWindow, WM_LBUTTONUP, 0, At(120, 134));
+  Pump();
+  // The tap and the double tap each zoom in one step.
+  EXPECT_FLOAT_EQ(TheView.scale, RoundScale(RoundScale(scale * kZoomInFactor) * kZoomInFactor));
+}
+
+TEST_F(MapWindowTest, HeldPressInZoomModeZoomsOut) {
+  SetMouseMode(kZoomMode);
+  const float scale = TheView.scale;
+  // Nothing follows the press: the recogniser calls it a hold after the hold time.
+  SendMessageW(MapWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(120, 134));
+  EXPECT_FALSE(MouseState.captured);
+  EXPECT_FLOAT_EQ(TheView.scale, RoundScale(scale * kZoomOutFactor));
+  SendMessageW(MapWindow, WM_LBUTTONUP, 0, At(120, 134));
+  EXPECT_FLOAT_EQ(TheView.scale, RoundScale(scale * kZoomOutFactor));
+}
+
+DWORD WINAPI RedrawOffThread(LPVOID) {
+  {
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    SetScrollPosition(TheView.scroll_x + 40, TheView.scroll_y);
+  }
+  RedrawMap();
+  return 0;
+}
+
+TEST_F(MapWindowTest, RedrawOffTheWindowThreadPostsTheSwap) {
+  const std::vector<COLORREF> before = RenderedPicture();
+  HANDLE thread = CreateThread(nullptr, 0, RedrawOffThread, nullptr, 0, nullptr);
+  // This thread pumps no message meanwhile: a redraw that waited for the window would hang.
+  ASSERT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  CloseHandle(thread);
+  // Nor could the lock be held by anyone now.
+  ASSERT_TRUE(TryEnterLock(&MapLock));
+  LeaveLock(&MapLock);
+  EXPECT_EQ(Mismatches(before, 0, 0, Rendered), 0);  // not swapped in yet
+  Pump();
+  EXPECT_LT(Mismatches(before, 40, 0, Rendered) * 2, Mismatches(before, 0, 0, Rendered));
+  EXPECT_EQ(Mismatches(before, 40, 0, Shown), Mismatches(before, 40, 0, Rendered));
+}
+
+TEST_F(MapWindowTest, CompositionFollowsTheWindowSize) {
+  MoveWindow(MapWindow, 0, 0, 320, 300, TRUE);
+  Pump();
+  RedrawMap();
+  Pump();
+  BITMAP bm = {};
+  GetObjectW(GetCurrentObject(CompositionDC, OBJ_BITMAP), sizeof bm, &bm);
+  EXPECT_GE(bm.bmWidth, 320);
+  EXPECT_GE(bm.bmHeight, 300);
+  EXPECT_EQ(Shown(310, 290), Rendered(310, 290));
+  MoveWindow(MapWindow, 0, 0, 240, 268, TRUE);
+  Pump();
+}
+
+}  // namespace
