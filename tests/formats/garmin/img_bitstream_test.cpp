@@ -85,6 +85,18 @@ TEST_P(Stream, DecodesItsSteps) {
 INSTANTIATE_TEST_SUITE_P(Cases, Stream, ::testing::ValuesIn(kStreams),
                          [](const auto &info) { return "row" + std::to_string(info.index); });
 
+TEST(Stream, AContinuationNeverReadsPastTheStreamLength) {
+  // Both axes signed (3 bits): x = 1, then y = 4, which continues into bits the stream does not
+  // have. The byte after the stream would complete it as a second point; it must not be read.
+  bits_t stream = bits_t().Put(0, 1).Put(0, 1).Put(1, 3).Put(4, 3);
+  ASSERT_EQ(stream.bytes.size(), 1u);
+  const uint8_t buffer[2] = {stream.bytes[0], 0x01};
+  point_vector points;
+  DecodeRgnPolyBits(buffer, 1, 0, 0x00, false, 0.0f, kStartX, kStartY, points);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].x, ImgUnitsToDegrees(kStartX));
+}
+
 TEST(Stream, LengthZeroGivesNoPointAtAll) {
   point_vector points;
   const uint8_t none = 0;
