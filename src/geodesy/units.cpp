@@ -325,33 +325,29 @@ void FormatTemperature(char16_t *text, char16_t *unit, float celsius) {
   SetUnit(unit, u"\u00B0C");
 }
 
+namespace {
+
+struct unit_choice_t {
+  const char16_t *name;
+  float factor;
+};
+
+// A setting outside its choices has no unit name and a factor of 1.
+template <size_t N>
+float PickUnit(int32_t setting, const unit_choice_t (&choices)[N], char16_t *unit) {
+  const bool known = setting >= 0 && static_cast<size_t>(setting) < N;
+  SetUnit(unit, known ? choices[setting].name : u"");
+  return known ? choices[setting].factor : 1.0f;
+}
+
+}  // namespace
+
 float GetDistanceUnit(char16_t *unit) {
-  switch (UnitSettings.distance_unit) {
-    case 0:
-      SetUnit(unit, u"km");
-      return 1.0f;
-    case 1:
-      SetUnit(unit, u"nm");
-      return 1.852f;
-    case 2:
-      SetUnit(unit, u"mi");
-      return 1.6093f;
-    default:
-      SetUnit(unit, u"");
-      return 1.0f;
-  }
+  static const unit_choice_t kChoices[] = {{u"km", 1.0f}, {u"nm", 1.852f}, {u"mi", 1.6093f}};
+  return PickUnit(UnitSettings.distance_unit, kChoices, unit);
 }
 
 float GetElevationUnit(char16_t *unit) {
-  switch (UnitSettings.elevation_unit) {
-    case 0:
-      SetUnit(unit, u"ft");
-      return 0.3048f;
-    case 1:
-      SetUnit(unit, u"m");
-      return 1.0f;
-    default:
-      SetUnit(unit, u"");
-      return 1.0f;
-  }
+  static const unit_choice_t kChoices[] = {{u"ft", 0.3048f}, {u"m", 1.0f}};
+  return PickUnit(UnitSettings.elevation_unit, kChoices, unit);
 }
