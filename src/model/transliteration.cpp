@@ -194,12 +194,14 @@ bool ReadTransliterationFile(CInputFile &file, std::vector<char16_t> &text) {
   if (!StartsWithWord(start.data(), start.data() + start.size(), kHeader)) return false;
   const uint64_t size = file.Size();
   if (size < sizeof header) return false;
+  // In pieces, so that memory follows the bytes that are there rather than the size claimed.
+  std::vector<unsigned char> bytes;
   const uint64_t rest = size - sizeof header;
-  std::vector<unsigned char> bytes(static_cast<size_t>(rest));
-  for (uint64_t done = 0; done < rest;) {
-    const uint32_t chunk = static_cast<uint32_t>(std::min<uint64_t>(rest - done, 1u << 20));
-    if (file.Read(bytes.data() + done, chunk) != chunk) return false;
-    done += chunk;
+  while (bytes.size() < rest) {
+    const size_t at = bytes.size();
+    const size_t chunk = static_cast<size_t>(std::min<uint64_t>(rest - at, 1u << 16));
+    bytes.resize(at + chunk);
+    if (file.Read(bytes.data() + at, static_cast<uint32_t>(chunk)) != chunk) return false;
   }
   text.assign(start.begin(), start.end());
   for (size_t i = 0; i + 1 < bytes.size(); i += 2)

@@ -201,6 +201,8 @@ TEST_F(Transliteration, FileHeaderIsCheckedFirst) {
       {Utf16Bytes(".TRANSLITERATION"), 32, true, 32, 16},
       // Cut short: the file promised more than it gave.
       {Utf16Bytes(".TRANSLITERATION\n"), 40, false, 40, 0},
+      // A wild size is not believed ahead of the bytes.
+      {Utf16Bytes(".TRANSLITERATION\n"), uint64_t{1} << 40, false, 32 + 65536, 0},
   };
   for (const Case &c : cases) {
     CFakeInputFile file(c.bytes, c.size);
