@@ -36,6 +36,7 @@ constexpr COLORREF kHaloColor = RGB(0xFF, 0xFF, 0xFF);   // scheme colour 0
 constexpr COLORREF kGridColor = RGB(0x80, 0x80, 0x80);   // scheme colour 2
 constexpr COLORREF kFrameInner = RGB(0xFF, 0x00, 0x00);  // scheme colour 1
 constexpr UINT kMsgSwapBackBuffer = WM_APP + 14;
+constexpr UINT kMsgUpdateMiniMap = WM_APP + 15;
 constexpr UINT_PTR kGpsTimer = 101;
 
 // A memory device context with its bitmap.
@@ -282,9 +283,14 @@ LRESULT CALLBACK MapWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
       SwapPendingBuffer();
       RepaintMapWindows();
       return 0;
+    case kMsgUpdateMiniMap:
+      UpdateMiniMapPicture();
+      return 0;
     case WM_MOUSEMOVE:
-      if (TapBox.left != TapBox.right) EraseTapBox();
-      MapPointerMove(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), static_cast<uint32_t>(wparam));
+      // A move to where the pointer already is (the system repeats one after a tap) keeps the box.
+      if (MapPointerMove(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), static_cast<uint32_t>(wparam)) &&
+          TapBox.left != TapBox.right)
+        EraseTapBox();
       return 0;
     case WM_LBUTTONDOWN:
       if (ModelessLabelActive && MainWindow) SetFocus(MainWindow);
@@ -630,6 +636,11 @@ void RepaintMapWindows() {
 
 void UpdateMiniMapPicture() {
   if (!MapWindow || !MiniMap) return;
+  if (GetCurrentThreadId() != UiThread) {
+    // After the swap that the loader's RedrawMap posted before: the picture comes from the new map.
+    PostMessageW(MapWindow, kMsgUpdateMiniMap, 0, 0);
+    return;
+  }
   int32_t w, h, e, f, cw, ch;
   {
     EnterLock(&MapLock);

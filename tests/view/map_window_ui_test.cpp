@@ -213,4 +213,29 @@ TEST_F(MapWindowTest, CompositionFollowsTheWindowSize) {
   Pump();
 }
 
+TEST_F(MapWindowTest, MiniMapShowsTheWholeMapAndATapMovesTheView) {
+  ZoomFullMap();
+  UpdateMiniMapPicture();
+  RECT client;
+  GetClientRect(MiniMap, &client);
+  EXPECT_EQ(client.right, 60);
+  EXPECT_EQ(client.bottom, 67);
+  // Zoomed in, a tap at the mini-map's centre centres the view on the map's middle.
+  ZoomAround(TheView.scale / 4, 30, 30, true);
+  SendMessageW(MiniMap, WM_LBUTTONUP, 0, At(31, 34));
+  Pump();
+  point_t centre;
+  ScreenToMap(120, 134, centre);
+  const rect_t &b = TheMap.bounds;
+  EXPECT_NEAR(centre.x, (b.x0 + b.x1) / 2, (b.x1 - b.x0) / 30);
+  EXPECT_NEAR(centre.y, (b.y0 + b.y1) / 2, (b.y1 - b.y0) / 30);
+
+  // Moved partly off the map window's left edge: its position is stored as 0.
+  POINT origin = {0, 0};
+  ClientToScreen(MapWindow, &origin);
+  SetWindowPos(MiniMap, nullptr, origin.x - 20, origin.y + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(ReadSettingDword(u"MiniMapX", 99), 0u);
+  EXPECT_EQ(ReadSettingDword(u"MiniMapY", 99), 30u);
+}
+
 }  // namespace

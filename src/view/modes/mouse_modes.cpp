@@ -153,14 +153,14 @@ namespace {
 screen_point_t LastPointer{-1, -1};
 }
 
-void MapPointerMove(int32_t x, int32_t y, uint32_t flags) {
-  if (LoaderBusy) return;
-  if (x == LastPointer.x && y == LastPointer.y) return;
+bool MapPointerMove(int32_t x, int32_t y, uint32_t flags) {
+  if (LoaderBusy) return false;
+  if (x == LastPointer.x && y == LastPointer.y) return false;
   LastPointer = {x, y};
   MapTapFlag = false;
   const bool dragging = CurrentMouseModeIndex == kDragMode && MouseState.captured;
-  if (!dragging && !MapLoaded()) return;
-  ForwardMoveToMode(x, y, flags);
+  if (dragging || MapLoaded()) ForwardMoveToMode(x, y, flags);
+  return true;
 }
 
 void MapPointerDown(int32_t x, int32_t y, uint32_t flags) {

@@ -96,7 +96,8 @@ constexpr uint32_t kCmdMaskMode = 32856;
 // Pointer messages of the map window. A press outside the drag mode that the recogniser calls
 // a hold is a tap-and-hold and nothing else. All are ignored while a load runs; a move that repeats
 // the last position is dropped, and outside a drag moves over a map without bounds are too.
-void MapPointerMove(int32_t x, int32_t y, uint32_t flags);
+// False for a move that is ignored (loading, or the same position).
+bool MapPointerMove(int32_t x, int32_t y, uint32_t flags);
 void MapPointerDown(int32_t x, int32_t y, uint32_t flags);
 // True when the release ends a tap in the drag mode (the window then shows the tap box).
 bool MapPointerUp(int32_t x, int32_t y, uint32_t flags);
