@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/file_types.h"
+#include "formats/loader_flags.h"
 #include "formats/message_log.h"
 #include "formats/wtr/gpx_expect.h"
 #include "formats/wtr/ms_test_support.h"
@@ -16,6 +17,7 @@
 #include "model/map_object.h"
 #include "model/object_extra.h"
 #include "model/wtr_records.h"
+#include "shell/shell_services.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -120,6 +122,9 @@ TEST(OziSharedFiles, LoadWithTheValuesOfTheirGpxTwins) {
     EXPECT_EQ(Log(), "");
     ASSERT_EQ(map.source_files.size(), 1u);
     EXPECT_EQ(map.header_is_default, 1);
+    // The objects point at the record that moved into the map.
+    for (const auto &list : map.lists)
+      for (const map_object_t &o : list.objects) EXPECT_EQ(o.source_file, &map.source_files.front());
   }
 }
 
@@ -383,6 +388,31 @@ TEST(OziDatum, ConvertedOnceOrWarnedAboutByName) {
     if (c.moved) {
       EXPECT_NEAR(w[0]->points[0].y, 55.75, 0.01);
       EXPECT_NEAR(w[0]->points[0].x, 37.62, 0.01);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OziLoad, InterruptKeepsTheSourceFileAndProgressEndsAtHalf) {
+  const std::string text = std::string(kWptHead) + "1,A,1,2\r\n";
+  struct {
+    uint8_t interrupt;
+    int32_t result;
+    size_t files;
+  } cases[] = {{0, kLoadDone, 1}, {1, kLoadInterrupted, 0}};
+  for (const auto &c : cases) {
+    ProgressPercent = 0;
+    LoadInterrupt = c.interrupt;
+    map_data_t map;
+    const int32_t result = LoadOzi(text, "wpt", &map);
+    LoadInterrupt = 0;
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(map.source_files.size(), c.files);
+    if (c.result == kLoadDone) {
+      EXPECT_EQ(ProgressPercent.load(), 50);
     }
   }
 }
