@@ -32,9 +32,6 @@ HDC CompositionDC = nullptr;
 namespace {
 
 constexpr COLORREF kGrey = RGB(0xC0, 0xC0, 0xC0);
-constexpr COLORREF kHaloColor = RGB(0xFF, 0xFF, 0xFF);   // scheme colour 0
-constexpr COLORREF kGridColor = RGB(0x80, 0x80, 0x80);   // scheme colour 2
-constexpr COLORREF kFrameInner = RGB(0xFF, 0x00, 0x00);  // scheme colour 1
 constexpr UINT kMsgSwapBackBuffer = WM_APP + 14;
 constexpr UINT kMsgUpdateMiniMap = WM_APP + 15;
 constexpr UINT_PTR kGpsTimer = 101;
@@ -125,24 +122,23 @@ void EraseTapBox() {
 void DrawGrid(HDC dc) {
   const std::vector<grid_line_t> lines = PlanGrid();
   if (lines.empty()) return;
-  HPEN pen = CreatePen(PS_SOLID, 1, kGridColor);
+  HPEN pen = CreatePen(PS_SOLID, 1, SchemeColors[2]);
   HGDIOBJ old_pen = SelectObject(dc, pen);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, kGridColor);
   SetTextAlign(dc, TA_LEFT | TA_TOP);
+  HGDIOBJ old_font = UiFont ? SelectObject(dc, static_cast<HFONT>(UiFont)) : nullptr;
   const view_state_t &v = TheView;
   for (const grid_line_t &l : lines) {
-    const std::wstring label = AsWide(l.label);
     if (l.vertical) {
       MoveToEx(dc, l.pos, 0, nullptr);
       LineTo(dc, l.pos, v.client_height);
-      TextOutW(dc, l.pos + 2, 2, label.c_str(), static_cast<int>(label.size()));
+      DrawHaloText(dc, l.pos + 2, 2, l.label, SchemeColors[2]);
     } else {
       MoveToEx(dc, 0, l.pos, nullptr);
       LineTo(dc, v.client_width, l.pos);
-      TextOutW(dc, 2, l.pos + 2, label.c_str(), static_cast<int>(label.size()));
+      DrawHaloText(dc, 2, l.pos + 2, l.label, SchemeColors[2]);
     }
   }
+  if (old_font) SelectObject(dc, old_font);
   SelectObject(dc, old_pen);
   DeleteObject(pen);
 }
@@ -151,7 +147,7 @@ void DrawScaleRuler(HDC dc, int32_t x0, int32_t y) {
   ruler_plan_t r;
   if (!PlanScaleRuler(x0, y, r)) return;
   const POINT bracket[4] = {{r.x0, y - 5}, {r.x0, y}, {r.x1, y}, {r.x1, y - 5}};
-  HPEN halo = CreatePen(PS_SOLID, 3, kHaloColor);
+  HPEN halo = CreatePen(PS_SOLID, 3, SchemeColors[0]);
   HGDIOBJ old_pen = SelectObject(dc, halo);
   Polyline(dc, bracket, 4);
   SelectObject(dc, GetStockObject(BLACK_PEN));
@@ -160,10 +156,12 @@ void DrawScaleRuler(HDC dc, int32_t x0, int32_t y) {
   DeleteObject(halo);
   const std::wstring text = AsWide(r.text);
   SetBkMode(dc, OPAQUE);
-  SetBkColor(dc, kHaloColor);
+  SetBkColor(dc, SchemeColors[0]);
   SetTextColor(dc, RGB(0, 0, 0));
   SetTextAlign(dc, TA_BOTTOM | TA_CENTER);
+  HGDIOBJ old_font = UiFont ? SelectObject(dc, static_cast<HFONT>(UiFont)) : nullptr;
   TextOutW(dc, r.text_x, y, text.c_str(), static_cast<int>(text.size()));
+  if (old_font) SelectObject(dc, old_font);
   SetTextAlign(dc, TA_LEFT | TA_TOP);
 }
 
@@ -177,21 +175,7 @@ void DrawCompass(HDC dc) {
     r = std::min(TheView.client_width, TheView.client_height) / 7;
   }
   if (r <= 0) return;
-  // A dart of length 2r/3 about (width - r, r), its tip towards the map's north.
-  const double cx = TheView.client_width - r, cy = r, half = r / 3.0;
-  const double sx = std::sin(angle), cy_dir = -std::cos(angle);
-  auto at = [&](double along, double across) {
-    return POINT{static_cast<LONG>(std::floor(cx + along * sx - across * cy_dir + 0.5)),
-                 static_cast<LONG>(std::floor(cy + along * cy_dir + across * sx + 0.5))};
-  };
-  const POINT dart[4] = {at(half, 0), at(-half, half * 0.6), at(-half * 0.5, 0), at(-half, -half * 0.6)};
-  HBRUSH brush = CreateSolidBrush(RGB(0xFF, 0, 0));
-  HGDIOBJ old_brush = SelectObject(dc, brush);
-  HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  Polygon(dc, dart, 4);
-  SelectObject(dc, old_pen);
-  SelectObject(dc, old_brush);
-  DeleteObject(brush);
+  DrawDirectionArrow(dc, TheView.client_width - r, r, angle, 2 * r / 3);
 }
 
 void SwapPendingBuffer() {
@@ -412,7 +396,7 @@ LRESULT CALLBACK MiniMapProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) 
         HGDIOBJ old_brush = SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
         HGDIOBJ old_pen = SelectObject(dc, FramePen);
         SetBkMode(dc, OPAQUE);
-        SetBkColor(dc, kHaloColor);
+        SetBkColor(dc, SchemeColors[0]);
         Rectangle(dc, a.x, a.y, b.x, b.y);
         SelectObject(dc, InnerFramePen);
         Rectangle(dc, a.x, a.y, b.x, b.y);
@@ -534,7 +518,7 @@ bool CreateMiniMap(HINSTANCE instance) {
                             instance, nullptr);
   if (!MiniMap) return false;
   if (!FramePen) FramePen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
-  if (!InnerFramePen) InnerFramePen = CreatePen(PS_SOLID, 1, kFrameInner);
+  if (!InnerFramePen) InnerFramePen = CreatePen(PS_SOLID, 1, SchemeColors[1]);
   return true;
 }
 

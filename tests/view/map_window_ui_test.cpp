@@ -213,6 +213,43 @@ TEST_F(MapWindowTest, CompositionFollowsTheWindowSize) {
   Pump();
 }
 
+// With the compass and without it, the same picture: which of the two points lie on the dart.
+void CompassPixels(bool &up, bool &right) {
+  COLORREF plain[2], with[2];
+  const POINT probe[2] = {{206, 17}, {223, 34}};  // r = 34: the dart at (206, 34), 22 long
+  for (int pass = 0; pass < 2; ++pass) {
+    WriteSettingBool(u"ShowCompass", pass == 1);
+    RedrawMap();
+    for (int i = 0; i < 2; ++i) (pass ? with : plain)[i] = GetPixel(CompositionDC, probe[i].x, probe[i].y);
+  }
+  WriteSettingBool(u"ShowCompass", false);
+  up = with[0] != plain[0];
+  right = with[1] != plain[1];
+}
+
+TEST_F(MapWindowTest, CompassFollowsTheMap) {
+  bool up, right;
+  TheMap.rotation_angle = 1.5708f;
+  TheView.rotate = 0;  // drawn north up: the compass too
+  CompassPixels(up, right);
+  EXPECT_TRUE(up);
+  EXPECT_FALSE(right);
+  TheView.rotate = 1;  // drawn turned by a right angle: north is to the right
+  CompassPixels(up, right);
+  EXPECT_FALSE(up);
+  EXPECT_TRUE(right);
+  TheMap.rotation_angle = 0.0f;
+}
+
+TEST_F(MapWindowTest, RulerAtTheBottomLeft) {
+  WriteSettingBool(u"ShowRuler", true);
+  RedrawMap();
+  WriteSettingBool(u"ShowRuler", false);
+  // The bracket's black line along y = 268 - 25 from x = 10.
+  EXPECT_EQ(GetPixel(CompositionDC, 10, 240), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(CompositionDC, 30, 243), RGB(0, 0, 0));
+}
+
 TEST_F(MapWindowTest, MiniMapShowsTheWholeMapAndATapMovesTheView) {
   ZoomFullMap();
   UpdateMiniMapPicture();
