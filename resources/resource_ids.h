@@ -21,3 +21,20 @@
 #define IDS_KIND_POINT 1130
 #define IDS_KIND_POLYLINE 1131
 #define IDS_KIND_POLYGON 1132
+#define IDS_UNDO 7
+#define IDS_REDO 8
+#define IDS_UNDO_KEY 9
+#define IDS_REDO_KEY 10
+#define IDS_POLYLINE_ITEM 12
+#define IDS_POLYGON_ITEM 13
+#define IDS_DELETE_GROUP 17
+#define IDS_METRES 1100
+#define IDS_FEET 1101
+#define IDS_KILOMETRES 1102
+#define IDS_NAUTICAL_MILES 1103
+#define IDS_MILES 1104
+
+// Menu bars, menus, bitmaps and icons.
+#define IDM_MAIN_MENU_BAR 620
+#define IDB_MENU_BAR 100
+#define IDI_PROGRAM 610

@@ -1,0 +1,235 @@
+#include "platform/wince/wince_shell.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kMenuBarClass[] = L"trova_menubar";
+constexpr WORD kNone = 0xFFFF;
+
+struct menu_bar_t {
+  HWND owner = nullptr;
+  HWND toolbar = nullptr;
+  HMENU menu = nullptr;
+  // Command of each button that drops a submenu of `menu`, and that submenu's index.
+  std::vector<std::pair<UINT, int>> submenus;
+};
+
+menu_bar_t *BarOf(HWND window) { return reinterpret_cast<menu_bar_t *>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+
+int SubmenuIndex(const menu_bar_t &bar, UINT command) {
+  for (const auto &[cmd, index] : bar.submenus)
+    if (cmd == command) return index;
+  return -1;
+}
+
+// The bar's resource: WORD menu id, WORD button count, then per button six WORDs: image (or
+// 0xFFFF), command, state, style, string id (or 0), submenu index (or 0xFFFF).
+bool BuildButtons(menu_bar_t &bar, const SHMENUBARINFO &info, HWND window) {
+  HRSRC found = FindResourceW(info.hInstRes, MAKEINTRESOURCEW(info.nToolBarId), MAKEINTRESOURCEW(10));
+  if (!found) return false;
+  DWORD bytes = SizeofResource(info.hInstRes, found);
+  HGLOBAL loaded = LoadResource(info.hInstRes, found);
+  auto *words = loaded ? static_cast<const WORD *>(LockResource(loaded)) : nullptr;
+  if (!words || bytes < 4) return false;
+  WORD menu_id = words[0];
+  size_t count = words[1];
+  if (bytes < 4 + count * 12) return false;
+  if (menu_id) bar.menu = LoadMenuW(info.hInstRes, MAKEINTRESOURCEW(menu_id));
+
+  DWORD style = WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | CCS_NODIVIDER | CCS_NORESIZE | CCS_NOPARENTALIGN;
+  RECT client;
+  GetClientRect(window, &client);
+  bar.toolbar = CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", style, 0, 0, client.right, client.bottom, window,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!bar.toolbar) return false;
+  SendMessageW(bar.toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  SendMessageW(bar.toolbar, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
+  SendMessageW(bar.toolbar, TB_SETBITMAPSIZE, 0, MAKELONG(16, 16));
+  // Twelve buttons across a 240-pixel screen.
+  SendMessageW(bar.toolbar, TB_SETPADDING, 0, MAKELONG(3, 4));
+  if (info.nBmpId && info.cBmpImages > 0) {
+    TBADDBITMAP images{info.hInstRes, static_cast<UINT_PTR>(info.nBmpId)};
+    SendMessageW(bar.toolbar, TB_ADDBITMAP, info.cBmpImages, reinterpret_cast<LPARAM>(&images));
+  }
+  std::vector<TBBUTTON> buttons;
+  for (size_t i = 0; i < count; ++i) {
+    const WORD *b = words + 2 + i * 6;
+    TBBUTTON button{};
+    button.iBitmap = b[0] == kNone ? I_IMAGENONE : b[0];
+    button.idCommand = b[1];
+    button.fsState = static_cast<BYTE>(b[2]);
+    button.fsStyle = static_cast<BYTE>(b[3]);
+    if (b[4]) {
+      wchar_t text[64];
+      if (LoadStringW(info.hInstRes, b[4], text, 64) > 0)
+        button.iString = SendMessageW(bar.toolbar, TB_ADDSTRINGW, 0, reinterpret_cast<LPARAM>(text));
+      else
+        button.iString = -1;
+    } else {
+      button.iString = -1;
+    }
+    if (b[5] != kNone) {
+      bar.submenus.emplace_back(b[1], b[5]);
+      button.fsStyle |= BTNS_WHOLEDROPDOWN;
+    }
+    buttons.push_back(button);
+  }
+  SendMessageW(bar.toolbar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+  return true;
+}
+
+LRESULT OnDropDown(HWND window, menu_bar_t &bar, NMTOOLBARW *note) {
+  int index = bar.menu ? SubmenuIndex(bar, note->iItem) : -1;
+  if (index < 0) return SendMessageW(bar.owner, WM_NOTIFY, note->hdr.idFrom, reinterpret_cast<LPARAM>(note));
+  RECT rect;
+  SendMessageW(bar.toolbar, TB_GETRECT, note->iItem, reinterpret_cast<LPARAM>(&rect));
+  MapWindowPoints(bar.toolbar, HWND_DESKTOP, reinterpret_cast<POINT *>(&rect), 2);
+  TPMPARAMS exclude{sizeof(TPMPARAMS), rect};
+  // Commands of the menu reach the owner as ordinary commands.
+  TrackPopupMenuEx(GetSubMenu(bar.menu, index), TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_VERTICAL, rect.left, rect.top,
+                   bar.owner, &exclude);
+  (void)window;
+  return TBDDRET_DEFAULT;
+}
+
+LRESULT CALLBACK MenuBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  menu_bar_t *bar = BarOf(window);
+  switch (message) {
+    case WM_NCCREATE: {
+      auto *create = reinterpret_cast<CREATESTRUCTW *>(lparam);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      break;
+    }
+    case WM_COMMAND:
+      if (bar) return SendMessageW(bar->owner, WM_COMMAND, wparam, reinterpret_cast<LPARAM>(window));
+      return 0;
+    case WM_NOTIFY:
+      if (bar) {
+        auto *header = reinterpret_cast<NMHDR *>(lparam);
+        if (header->code == TBN_DROPDOWN) return OnDropDown(window, *bar, reinterpret_cast<NMTOOLBARW *>(lparam));
+        return SendMessageW(bar->owner, WM_NOTIFY, wparam, lparam);
+      }
+      return 0;
+    case WM_SIZE:
+      if (bar && bar->toolbar) MoveWindow(bar->toolbar, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+      return 0;
+    case WM_NCDESTROY:
+      if (bar) {
+        if (bar->menu) DestroyMenu(bar->menu);
+        delete bar;
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      }
+      break;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    default:
+      if (!bar) break;
+      if (message == SHCMBM_GETMENU) return reinterpret_cast<LRESULT>(bar->menu);
+      if (message == SHCMBM_GETSUBMENU) {
+        int index = bar->menu ? SubmenuIndex(*bar, static_cast<UINT>(lparam)) : -1;
+        return index < 0 ? 0 : reinterpret_cast<LRESULT>(GetSubMenu(bar->menu, index));
+      }
+      // The toolbar's own requests (TB_CHECKBUTTON, TB_GETRECT, TB_SETBUTTONINFO, ...).
+      if (message >= WM_USER && message < WM_USER + 400 && bar->toolbar)
+        return SendMessageW(bar->toolbar, message, wparam, lparam);
+      break;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+bool RegisterMenuBarClass() {
+  static bool done = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = MenuBarProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = kMenuBarClass;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    return RegisterClassW(&wc) != 0;
+  }();
+  return done;
+}
+
+}  // namespace
+
+BOOL SHCreateMenuBar(SHMENUBARINFO *info) {
+  if (!info || !info->hwndParent || !RegisterMenuBarClass()) return FALSE;
+  info->hwndMB = nullptr;
+  auto *bar = new menu_bar_t;
+  bar->owner = info->hwndParent;
+  int width = GetSystemMetrics(SM_CXSCREEN);
+  int height = GetSystemMetrics(SM_CYSCREEN);
+  DWORD style = WS_POPUP | ((info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE);
+  // Owned by the parent, along the bottom of the screen; taps on it leave the parent active.
+  HWND window = CreateWindowExW(WS_EX_NOACTIVATE, kMenuBarClass, L"", style, 0, height - kMenuBarHeight, width,
+                                kMenuBarHeight, info->hwndParent, nullptr, GetModuleHandleW(nullptr), bar);
+  if (!window) {
+    delete bar;
+    return FALSE;
+  }
+  if (!(info->dwFlags & SHCMBF_EMPTYBAR) && !BuildButtons(*bar, *info, window)) {
+    DestroyWindow(window);
+    return FALSE;
+  }
+  info->hwndMB = window;
+  return TRUE;
+}
+
+BOOL SHInitDialog(SHINITDLGINFO *info) {
+  if (!info || !IsWindow(info->hDlg)) return FALSE;
+  if ((info->dwMask & SHIDIM_FLAGS) && (info->dwFlags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN))) {
+    int width = GetSystemMetrics(SM_CXSCREEN);
+    int height = GetSystemMetrics(SM_CYSCREEN);
+    MoveWindow(info->hDlg, 0, kMenuBarHeight, width, height - 2 * kMenuBarHeight, TRUE);
+  }
+  return TRUE;
+}
+
+BOOL SHFullScreen(HWND window, DWORD state) {
+  if (!IsWindow(window)) return FALSE;
+  // The desktop's task bar stands in for the handheld's.
+  if (HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr)) {
+    if (state & SHFS_HIDETASKBAR) ShowWindow(tray, SW_HIDE);
+    if (state & SHFS_SHOWTASKBAR) ShowWindow(tray, SW_SHOWNA);
+  }
+  return TRUE;
+}
+
+BOOL SHHandleWMActivate(HWND window, WPARAM wparam, LPARAM, SHACTIVATEINFO *info, DWORD) {
+  if (!info || info->cbSize < 12) return FALSE;
+  bool active = LOWORD(wparam) != WA_INACTIVE;
+  if (!active) info->hwndLastFocus = GetFocus();
+  else if (info->hwndLastFocus && IsChild(window, info->hwndLastFocus)) SetFocus(info->hwndLastFocus);
+  info->fActive = active;
+  return TRUE;
+}
+
+BOOL SHHandleWMSettingChange(HWND, WPARAM, LPARAM, SHACTIVATEINFO *info) { return info && info->cbSize >= 12; }
+
+BOOL SHSipPreference(HWND window, SIPSTATE) { return IsWindow(window); }
+
+BOOL SetForegroundWindowCe(HWND window) {
+  auto bits = reinterpret_cast<uintptr_t>(window);
+  if (bits & 1) {
+    window = reinterpret_cast<HWND>(bits & ~uintptr_t{1});
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  }
+  return SetForegroundWindow(window);
+}
+
+BOOL ShowWindowCe(HWND window, int command) {
+  return ShowWindow(window, command == kShowWindowRestoreCe ? SW_RESTORE : command);
+}
+
+void MakeCeTopLevel(HWND window) {
+  LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU));
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
