@@ -112,8 +112,9 @@ void ShowDropDown(HWND window, NMTOOLBARW *note) {
 void OnClose(HWND window) {
   if (LoaderBusy) {
     LoadInterrupt = 1;
-    WaitForLoaderThread();
   }
+  // Also joins a loader thread that has already ended.
+  WaitForLoaderThread();
   // A modified map is offered for saving first; Cancel keeps the program running.
   if (!AskSaveModified()) return;
   DestroyWindow(window);

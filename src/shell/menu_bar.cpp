@@ -24,7 +24,6 @@
 #include "view/view_services.h"
 
 HWND MenuBar = nullptr;
-std::atomic<int32_t> ProgressPercent{0};
 
 namespace {
 
@@ -61,27 +60,6 @@ bool CreateMainMenuBar() {
   if (!SHCreateMenuBar(&info)) return false;
   MenuBar = info.hwndMB;
   return MenuBar != nullptr;
-}
-
-HWND CreateDialogMenuBar(HWND dialog) {
-  SHMENUBARINFO info{};
-  info.cbSize = sizeof info;
-  info.hwndParent = dialog;
-  info.nToolBarId = IDM_DIALOG_MENU_BAR;
-  info.hInstRes = ProgramInstance ? ProgramInstance : GetModuleHandleW(nullptr);
-  return SHCreateMenuBar(&info) ? info.hwndMB : nullptr;
-}
-
-void InitFullScreenDialog(HWND dialog, int) {
-  SHINITDLGINFO info{SHIDIM_FLAGS, dialog, SHIDIF_SIPDOWN};
-  if (!SHInitDialog(&info)) return;
-  if (FullScreenFlag == 0 && MainWindow) {
-    int width = GetSystemMetrics(SM_CXSCREEN);
-    int height = GetSystemMetrics(SM_CYSCREEN);
-    MoveWindow(MainWindow, 0, kMenuBarHeight, width, height - kMenuBarHeight, TRUE);
-    SHFullScreen(MainWindow, SHFS_SHOWTASKBAR);
-  }
-  CreateDialogMenuBar(dialog);
 }
 
 HMENU MainMenu() {
@@ -149,15 +127,6 @@ void UpdateMenuState() {
   SetUndoRedoItem(menu, kCmdUndo, IDS_UNDO, IDS_UNDO_KEY, UndoList.empty() ? nullptr : UndoList.back(), can_undo);
   SetUndoRedoItem(menu, kCmdRedo, IDS_REDO, IDS_REDO_KEY, RedoList.empty() ? nullptr : RedoList.back(), can_redo);
   CheckMenuRadioItem(menu, kCmdLevelAuto, kCmdLevelFirst + kMaxMenuLevels - 1, LevelMenuCheckedCommand(), MF_BYCOMMAND);
-}
-
-void SetProgressPercent(int32_t percent) {
-  if (percent >= 1 && percent <= 99 && ProgressPercent.load() != percent) ProgressPercent = percent;
-}
-
-const char16_t *EndProgress() {
-  ProgressPercent = 0;
-  return LoadResString(GetWarningCount() ? kStrReadyModified : kStrReady);
 }
 
 // Recent maps.

@@ -2,7 +2,10 @@
 // the tool-mode number kept and stored as SelectMode, commands left to the main window.
 #include "shell/pending_view_win32.h"
 
+#include "foundation/cs_lock.h"
 #include "foundation/settings.h"
+#include "model/map_data.h"
+#include "view/view_win32.h"
 #include "view/view_state.h"
 
 namespace {
@@ -11,14 +14,26 @@ HWND MapWindowHandle = nullptr;
 int32_t MouseMode = 0;
 int32_t CreateKindValue = 0;
 
+// Renders straight into the window, without a back buffer or overlays.
 LRESULT CALLBACK PlainMapProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return DefWindowProcW(window, message, wparam, lparam);
+  if (message != WM_PAINT) return DefWindowProcW(window, message, wparam, lparam);
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window, &paint);
+  RECT client;
+  GetClientRect(window, &client);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  {
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    rect_t visible = kEmptyRect;
+    GetVisibleMapRect(visible);
+    RenderMap(TheMap, dc, visible);
+  }
+  EndPaint(window, &paint);
+  return 0;
 }
 
 }  // namespace
-
-bool CreateGdiObjects() { return true; }
-void DeleteGdiObjects() {}
 
 bool CreateMapWindow(HWND parent) {
   WNDCLASSW wc{};
@@ -62,12 +77,11 @@ void ForwardEscapeToMode() {}
 void SetCreateKind(int32_t kind) { CreateKindValue = kind; }
 int32_t CreateKind() { return CreateKindValue; }
 
-// Services of the view, the GPS link and the file browser that their subsystems will define.
+// Services of the view and the GPS link that their subsystems will define.
 #include "gps/gps_services.h"
 #include "shell/shell_win32.h"
 #include "view/view_services.h"
 
-std::atomic<uint8_t> ShowImagesAndWtr{1};
 CMouseMode *MouseModes[kMouseModeCount] = {};
 
 void RedrawMap() {
@@ -78,9 +92,7 @@ void RepaintMapWindows() { RedrawMap(); }
 void UpdateMiniMapPicture() {}
 void CollapseMiniMap() {}
 void RebuildLevelMenu() {}
-void CreateMapDrawingResources() {}
-void DeleteMapDrawingResources() {}
 void ShowWaitCursor() { SetCursor(WaitCursor); }
 void ShowModeCursor() { SetCursor(LoadCursorW(nullptr, IDC_ARROW)); }
 void ClearGpsRoadLock() {}
-int BrowseForFile(HWND, HINSTANCE, wchar_t *, int) { return 0; }
+void CollapseNaviBar() {}

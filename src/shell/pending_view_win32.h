@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-bool CreateGdiObjects();
-void DeleteGdiObjects();
 // The map window over the main window's client area; false when it cannot be made.
 bool CreateMapWindow(HWND parent);
 void DeleteMapBuffers();

@@ -23,9 +23,7 @@
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
 #include "view/view_state.h"
-
-std::atomic<uint8_t> OptionSnapToGrid{1};
-std::atomic<uint8_t> OptionStick{1};
+#include "view/view_win32.h"
 
 namespace {
 
@@ -137,18 +135,3 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   }
 }
 
-void ReportOutOfMemory(const COutOfMemory &error, bool keep_running) {
-  const float scale = 1.0f / 1048576.0f;
-  ShowError(
-      "Not enough free memory:\n %0.3f MB are requested.\n %0.3f MB are free (but may be highly "
-      "fragmented).\n\nThe application will close.",
-      static_cast<double>(static_cast<float>(error.requested()) * scale),
-      static_cast<double>(static_cast<float>(error.available()) * scale));
-  if (!keep_running) ExitProcess(static_cast<UINT>(-1));
-}
-
-type_set_t *GetDefaultTypeSet() {
-  char16_t name[32];
-  ReadSettingString(u"DefaultTypeSet", name, sizeof name, u"Garmin");
-  return FindTypeSet(name);
-}
