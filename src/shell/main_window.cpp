@@ -13,6 +13,8 @@
 #include "resource_ids.h"
 #include "shell/menu_state.h"
 #include "shell/pending_view_win32.h"
+#include "view/map_window_win32.h"
+#include "view/modes/mouse_modes.h"
 #include "shell/shell_internal_win32.h"
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
@@ -51,7 +53,7 @@ void UndoRedoKeepingView(size_t count, bool redo) {
 
 void ToggleMode(UINT command, int32_t mode) {
   const UINT others[3] = {kCmdZoomMode, kCmdSelectMode, kCmdCreateMode};
-  if (CurrentMouseMode() == mode) {
+  if (CurrentMouseModeIndex == mode) {
     CheckButton(command, false);
     SetMouseMode(0);
     if (mode == 2) ClearSelection();
@@ -246,7 +248,11 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       } else if (ModelessLabelActive) {
         SHFullScreen(window, SHFS_SHOWTASKBAR);
       }
-      LayoutMapWindow(window);
+      if (MapWindow) {
+        RECT client;
+        GetClientRect(window, &client);
+        MoveWindow(MapWindow, 0, 0, client.right, client.bottom, TRUE);
+      }
       return 0;
     }
     case WM_ACTIVATE:

@@ -18,7 +18,8 @@
 #include "platform/wince/wince_shell.h"
 #include "resource_ids.h"
 #include "shell/menu_state.h"
-#include "shell/pending_view_win32.h"
+#include "view/map_window_win32.h"
+#include "view/modes/mouse_modes.h"
 #include "shell/shell_internal_win32.h"
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
@@ -92,7 +93,7 @@ int Run(HINSTANCE instance, cleanup_stack_t &cleanups) {
   SendMessageW(MenuBar, TB_SETBUTTONINFOW, kCmdCreateMode, reinterpret_cast<LPARAM>(&drop));
   FillScaleMenu();
   ApplyFullScreenLayout(FullScreenFlag);
-  if (!CreateMapWindow(MainWindow)) return 1;
+  if (!CreateMapWindow(MainWindow, instance)) return 1;
   cleanups.Push([] { DeleteMapBuffers(); });
   LoadRecentMaps();
   InitMouseModes();

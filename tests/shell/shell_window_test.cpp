@@ -100,7 +100,7 @@ TEST(LanguageModules, AModuleIsLoadedAsDataAndItsMissingStringsComeFromTheProgra
   EXPECT_NE(LanguageModule, GetModuleHandleW(nullptr));
   wchar_t ran[4] = {};
   EXPECT_EQ(GetEnvironmentVariableW(L"TROVA_MODULE_CODE_RAN", ran, 4), 0u) << "the module's code ran";
-  EXPECT_EQ(std::u16string(LoadResString(7)), u"&Zurueck");
+  EXPECT_EQ(std::u16string(LoadResString(12)), u"Poly&linie");
   EXPECT_EQ(std::u16string(LoadResString(17)), u"delete [multiple objects]");
   EXPECT_EQ(ReadSettingDword(u"Language", 0), 1031u);
 

@@ -7,7 +7,8 @@ wine_run=$1 prefix=$2 exe=$3 probe=$4 map=$5 out=$6
 export WINEPREFIX=$(realpath -m "$prefix") WINEDEBUG=-all
 "$wine_run" "$prefix" cmd /c exit 0 >/dev/null 2>&1  # the prefix and its server
 key='HKCU\Software\QUILLBERG\TROVA'
-wine reg delete "$key" /f >/dev/null 2>&1
+# Only the values this test reads: other tests use the same key meanwhile.
+for i in 0 1 2 3 4 5 6 7 8 9; do wine reg delete "$key" /v "RecentF$i" /f >/dev/null 2>&1; done
 winmap=$(winepath -w "$map" 2>/dev/null)
 wine reg add "$key" /v RecentF0 /t REG_SZ /d "$winmap" /f >/dev/null
 wine reg add "$key" /v AutoLoadRecent /t REG_DWORD /d 1 /f >/dev/null
