@@ -17,6 +17,7 @@
 #include "model/type_set.h"
 #include "support/test_paths.h"
 #include "view/map_scroll.h"
+#include "view/selection.h"
 #include "view/map_window_win32.h"
 #include "view/modes/mouse_modes.h"
 #include "view/view_services.h"
@@ -248,6 +249,43 @@ TEST_F(MapWindowTest, RulerAtTheBottomLeft) {
   // The bracket's black line along y = 268 - 25 from x = 10.
   EXPECT_EQ(GetPixel(CompositionDC, 10, 240), RGB(0, 0, 0));
   EXPECT_EQ(GetPixel(CompositionDC, 30, 243), RGB(0, 0, 0));
+}
+
+// Pixels of the tap box's light fill on the window itself.
+int TapBoxPixels() {
+  HDC dc = GetDC(MapWindow);
+  int n = 0;
+  for (int y = 0; y < 268; y += 2)
+    for (int x = 0; x < 240; x += 2) n += GetPixel(dc, x, y) == RGB(0xFF, 0xFF, 0xE1);
+  ReleaseDC(MapWindow, dc);
+  return n;
+}
+
+TEST_F(MapWindowTest, TapBoxInTheDragMode) {
+  // The whole map with its margin: a pixel on an object and one on nothing.
+  ZoomFullMap();
+  Pump();
+  POINT on = {-1, -1}, off = {-1, -1};
+  for (int y = 2; y < 266 && (on.x < 0 || off.x < 0); y += 3)
+    for (int x = 2; x < 238; x += 3) {
+      const selection_item_t hit = HitTestAt(x, y, nullptr);
+      if (hit.object && on.x < 0 && x < 120 && y > 60 && y < 200) on = {x, y};
+      if (!hit.object && !hit.image && off.x < 0) off = {x, y};
+    }
+  ASSERT_GE(on.x, 0);
+  ASSERT_GE(off.x, 0);
+  auto tap = [](POINT p) {
+    SendMessageW(MapWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(p.x, p.y));
+    SendMessageW(MapWindow, WM_LBUTTONUP, 0, At(p.x, p.y));
+    Pump();
+  };
+  tap(off);
+  EXPECT_EQ(TapBoxPixels(), 0);
+  tap(on);
+  EXPECT_GT(TapBoxPixels(), 50);
+  // A second tap inside the box hides it.
+  tap({on.x + 3, on.y + 3});
+  EXPECT_EQ(TapBoxPixels(), 0);
 }
 
 TEST_F(MapWindowTest, MiniMapShowsTheWholeMapAndATapMovesTheView) {
