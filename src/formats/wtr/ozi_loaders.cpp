@@ -1,6 +1,5 @@
 #include "formats/wtr/ozi_loaders.h"
 
-#include <cmath>
 #include <string>
 
 #include "formats/loader_flags.h"

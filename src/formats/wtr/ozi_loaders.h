@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "formats/file_types.h"
-#include "foundation/counted_array.h"
 #include "foundation/pstring.h"
 #include "foundation/text_scan.h"
 #include "model/attachments.h"
@@ -33,7 +32,6 @@ class COziFields {
   const char *Stop(size_t n) const { return n < starts_.size() ? starts_[n] - 1 : last_; }
   // Where field n + 1 starts, or the line's end: the range a colour number is read from.
   const char *Next(size_t n) const { return n < starts_.size() ? starts_[n] : last_; }
-  const char *LineEnd() const { return last_; }
 
   // The field without trailing blanks, widened; the byte 0xD1 stands for a comma.
   void Text(size_t n, pstring &out) const {
