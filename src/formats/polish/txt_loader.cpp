@@ -195,7 +195,7 @@ void CTxtLoader::ParseSectionLine(std::string_view line, const char *line_end) {
     return;
   }
   if (const char *warning = UnsupportedSectionWarning(section)) {
-    LogWarningAtA(Offset(line.data()), "%s", warning);
+    LogFormattedWarningAtA(Offset(line.data()), warning, warning);
     state_ = state_t::raw;
     return;
   }
@@ -527,8 +527,8 @@ void CTxtLoader::ParseObjectKey(std::string_view line) {
     case object_key_t::route_param: {
       object_extra_t &extra = Extra();
       route_param_result_t r = ParseRouteParam(value, last);
-      if (r.speed_reset) LogWarningAtA(Offset(value), "%s", kSpeedReset);
-      if (r.class_reset) LogWarningAtA(Offset(value), "%s", kClassReset);
+      if (r.speed_reset) LogFormattedWarningAtA(Offset(value), kSpeedReset, kSpeedReset);
+      if (r.class_reset) LogFormattedWarningAtA(Offset(value), kClassReset, kClassReset);
       if (r.ok)
         extra.route_params = r.value;
       else
@@ -576,7 +576,7 @@ void CTxtLoader::ParseDataKey(std::string_view line, uint32_t level, bool origin
   map_object_t &o = Current();
   if (current_kind_ == kPointKind) {
     point_result_t r = ParsePoint(value, last);
-    if (r.problem) LogWarningAtA(Offset(r.problem->where), "%s", r.problem->text);
+    if (r.problem) LogFormattedWarningAtA(Offset(r.problem->where), r.problem->text, r.problem->text);
     if (!r.ok) return;
     object_point_t item;
     item.x = r.point.x;
@@ -593,7 +593,7 @@ void CTxtLoader::ParseDataKey(std::string_view line, uint32_t level, bool origin
   // Every point opens with '(': one exact allocation for the line, none wasted in the map.
   e.points.reserve(static_cast<size_t>(std::count(value, last, '(')));
   if (std::optional<problem_t> problem = ParsePointList(value, last, e.points))
-    LogWarningAtA(Offset(problem->where), "%s", problem->text);
+    LogFormattedWarningAtA(Offset(problem->where), problem->text, problem->text);
 }
 
 void CTxtLoader::ParseNodKey(std::string_view line) {
@@ -724,7 +724,8 @@ void CTxtLoader::ParsePostalKey(std::string_view line) {
   if (key.key == postal_key_t::item) {
     auto check = [&](size_t count, const char *warning) {
       if (key.n == count + 1) return true;
-      LogWarningAtA(Offset(at), "%s", warning);
+      // Each text counts under its own limit, not under one shared "%s".
+      LogFormattedWarningAtA(Offset(at), warning, warning);
       return false;
     };
     switch (section) {

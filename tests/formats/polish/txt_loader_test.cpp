@@ -243,6 +243,21 @@ TEST(TxtLoader, Warnings) {
   }
 }
 
+TEST(TxtLoader, EachWarningTextHasALimitOfItsOwn) {
+  // Eleven bad country indices, then one bad region index: the country warning stops at ten,
+  // and the region warning still comes.
+  std::string file = kHeader + "[Countries]\r\n";
+  for (int i = 0; i < 11; ++i) file += "Country9=A\r\n";
+  file += "[END]\r\n[Regions]\r\nRegion9=B\r\n[END]\r\n";
+  loaded_t r = Load(file);
+  size_t countries = 0;
+  for (size_t at = r.log.find("Unexpected index of 'Country'."); at != std::string::npos;
+       at = r.log.find("Unexpected index of 'Country'.", at + 1))
+    ++countries;
+  EXPECT_EQ(countries, 10u);
+  EXPECT_NE(r.log.find("Unexpected index of 'Region'."), std::string::npos) << r.log;
+}
+
 // ---- Sections and objects ----------------------------------------------------------------
 
 TEST(TxtLoader, NamingsAndCityPoints) {
