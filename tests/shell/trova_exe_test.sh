@@ -30,8 +30,18 @@ kill $desktop 2>/dev/null
 fail=0
 [ $probe_rc -eq 0 ] || { echo "probe failed"; fail=1; }
 [ -f "$out/trova_run.png" ] || { echo "no screenshot"; fail=1; }
-recent=$(wine reg query "$key" /v RecentF0 2>/dev/null | tr -d '\r' | sed -n 's/^ *RecentF0 *REG_SZ *//p')
+# One value of the key; asked again when the query itself came back empty.
+value() {
+  local v=""
+  for _ in 1 2 3; do
+    v=$(wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *$2 *//p")
+    [ -n "$v" ] && break
+    sleep 0.5
+  done
+  printf '%s' "$v"
+}
+recent=$(value RecentF0 REG_SZ)
 [ "$recent" = "$winmap" ] || { echo "RecentF0 is '$recent', not '$winmap'"; fail=1; }
-mode=$(wine reg query "$key" /v SelectMode 2>/dev/null | tr -d '\r' | sed -n 's/^ *SelectMode *REG_DWORD *//p')
+mode=$(value SelectMode REG_DWORD)
 [ "$mode" = "0x0" ] || { echo "SelectMode is '$mode'"; fail=1; }
 exit $fail
