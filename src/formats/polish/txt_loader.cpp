@@ -52,7 +52,8 @@ void CTxtLoader::Reset() {
   pending_city_ = pending_region_ = pending_country_ = pstring();
   default_city_ = default_region_ = default_country_ = pstring();
   roads_.clear();
-  nodes_.clear();
+  node_slots_.clear();
+  node_count_ = 0;
   restrictions_.clear();
   traff_points_seen_ = false;
   raw_start_ = begin_;
@@ -541,7 +542,7 @@ void CTxtLoader::ParseObjectKey(std::string_view line) {
         LogWarningAtA(Offset(at), "Decimal expected for 'RoadID'.");
         return;
       }
-      roads_[*id] = current_;
+      roads_.emplace_back(*id, current_);
       Extra().road_id = static_cast<int32_t>(*id);
       return;
     }
@@ -618,13 +619,38 @@ void CTxtLoader::ParseNodKey(std::string_view line) {
   node_refs_.push_back(node_ref_t{*r.point_index, node});
 }
 
+namespace {
+
+// Fibonacci hashing: consecutive ids spread over the whole table.
+size_t NodeSlot(uint32_t id, size_t mask) { return (static_cast<size_t>(id) * 0x9E3779B97F4A7C15ull >> 32) & mask; }
+
+void PlaceNode(std::vector<routing_node_t *> &slots, routing_node_t *node) {
+  const size_t mask = slots.size() - 1;
+  size_t i = NodeSlot(node->id, mask);
+  while (slots[i]) i = (i + 1) & mask;
+  slots[i] = node;
+}
+
+}  // namespace
+
 routing_node_t *CTxtLoader::FindOrCreateRoutingNode(uint32_t id) {
-  auto it = nodes_.find(id);
-  if (it != nodes_.end()) return it->second;
+  if (!node_slots_.empty()) {
+    const size_t mask = node_slots_.size() - 1;
+    for (size_t i = NodeSlot(id, mask); node_slots_[i]; i = (i + 1) & mask)
+      if (node_slots_[i]->id == id) return node_slots_[i];
+  }
+  // At most three quarters full, so a probe always ends at a free slot.
+  if ((node_count_ + 1) * 4 > node_slots_.size() * 3) {
+    std::vector<routing_node_t *> grown(node_slots_.empty() ? 1024 : node_slots_.size() * 2, nullptr);
+    for (routing_node_t *n : node_slots_)
+      if (n) PlaceNode(grown, n);
+    node_slots_.swap(grown);
+  }
   map_->nodes.emplace_back();
   routing_node_t *node = &map_->nodes.back();
   node->id = id;
-  nodes_.emplace(id, node);
+  PlaceNode(node_slots_, node);
+  ++node_count_;
   return node;
 }
 
@@ -859,12 +885,20 @@ void CTxtLoader::EndRestriction() {
 }
 
 void CTxtLoader::ResolveRestrictions() {
+  node_slots_ = std::vector<routing_node_t *>();
+  if (!restrictions_.empty())
+    std::stable_sort(roads_.begin(), roads_.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  // The object of the last RoadID= line with this id, as in the file.
+  auto road = [&](uint32_t id) -> map_object_t * {
+    auto it = std::upper_bound(roads_.begin(), roads_.end(), id,
+                               [](uint32_t v, const auto &entry) { return v < entry.first; });
+    return it != roads_.begin() && (it - 1)->first == id ? (it - 1)->second : nullptr;
+  };
   for (pending_restriction_t &p : restrictions_) {
     map_object_t *from = nullptr, *to = nullptr;
     if (p.has_roads) {
-      auto f = roads_.find(p.from_road), t = roads_.find(p.to_road);
-      if (f != roads_.end()) from = f->second;
-      if (t != roads_.end()) to = t->second;
+      from = road(p.from_road);
+      to = road(p.to_road);
     }
     if (from && to) {
       p.restriction->from_road = from;
@@ -879,6 +913,7 @@ void CTxtLoader::ResolveRestrictions() {
       }
   }
   restrictions_.clear();
+  roads_ = std::vector<std::pair<uint32_t, map_object_t *>>();
 }
 
 // ---- Custom datum ----------------------------------------------------------------------------

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/pstring.h"
@@ -117,8 +117,13 @@ class CTxtLoader : public CMapLoader {
   std::map<std::tuple<pstring, pstring, pstring>, city_t *> postal_cache_;
   pstring pending_city_, pending_region_, pending_country_;
   pstring default_city_, default_region_, default_country_;
-  std::unordered_map<uint32_t, map_object_t *> roads_;
-  std::unordered_map<uint32_t, routing_node_t *> nodes_;
+  // Every RoadID= read, in file order; looked up (the last one of an id wins) only when the
+  // file has restrictions.
+  std::vector<std::pair<uint32_t, map_object_t *>> roads_;
+  // The routing nodes of the file by id: open addressing over the nodes themselves, which
+  // hold their ids, so a node costs one slot and no hash entry of its own. Null is a free slot.
+  std::vector<routing_node_t *> node_slots_;
+  size_t node_count_ = 0;
   // Restrictions of the file with the road ids they name, resolved after the last line.
   struct pending_restriction_t {
     restriction_t *restriction;

@@ -424,6 +424,33 @@ TEST(TxtLoader, RoutingAndRestrictions) {
                        "WARNING: Some [RESTRICT] refers to incorrect RoadID. It will be ignored.");
 }
 
+// Enough nodes for the id table to grow several times, with ids that share low bits, and a
+// RoadID that two roads use: the restriction takes the later road, as each line overwrites.
+TEST(TxtLoader, ManyRoutingNodesAndARepeatedRoadId) {
+  std::string file = kHeader;
+  const uint32_t kRoads = 3000;
+  for (uint32_t i = 0; i < kRoads; ++i)
+    file += "[POLYLINE]\r\nData0=(1,1),(1,2)\r\nRoadID=" + std::to_string(i % 2000 + 1) + "\r\nNod1=0," +
+            std::to_string(i << 12) + ",0\r\nNod2=1," + std::to_string((i + 1) << 12) + ",0\r\n[END]\r\n";
+  file += "[Restrict]\r\nTraffPoints=0,4096,8192\r\nTraffRoads=1,2\r\n[END-Restrict]\r\n";
+  loaded_t r = Load(file);
+  EXPECT_EQ(r.log, "");
+  map_data_t &m = *r.map;
+  std::vector<map_object_t *> o = Objects(m);
+  ASSERT_EQ(o.size(), kRoads);
+  EXPECT_EQ(m.nodes.size(), kRoads + 1);  // each road shares its second node with the next
+  for (uint32_t i = 0; i + 1 < kRoads; ++i) {
+    ASSERT_EQ(o[i]->extra->nodes[1].node, o[i + 1]->extra->nodes[0].node) << i;
+    ASSERT_EQ(o[i]->extra->nodes[1].node->id, (i + 1) << 12) << i;
+  }
+  ASSERT_EQ(m.restrictions.size(), 1u);
+  const restriction_t &x = m.restrictions.front();
+  EXPECT_EQ(x.from_road, o[2000]);
+  EXPECT_EQ(x.to_road, o[2001]);
+  EXPECT_EQ(x.from_node, o[0]->extra->nodes[0].node);
+  EXPECT_EQ(x.to_node, o[1]->extra->nodes[1].node);
+}
+
 TEST(TxtLoader, HeaderValues) {
   loaded_t empty = Load("[IMG ID]\r\n[END-IMG ID]\r\n");
   EXPECT_TRUE(empty.map->header_is_default);
