@@ -24,6 +24,14 @@ int Len(std::string_view s) { return static_cast<int>(s.size() > 200 ? 200 : s.s
 
 pstring Text(std::string_view s) { return s.empty() ? pstring() : pstring(s.data(), s.size()); }
 
+// A country or region: the name, and the abbreviation after its mark.
+template <class T>
+void SetNamed(T &item, std::string_view text) {
+  name_abbreviation_t parts = SplitAbbreviation(text);
+  item.name = Text(parts.name);
+  item.abbreviation = Text(parts.abbreviation);
+}
+
 // Zoom indexes run from 0 to 7.
 constexpr uint32_t kMaxZoom = 7;
 
@@ -483,37 +491,22 @@ void CTxtLoader::ParseObjectKey(std::string_view line) {
     case object_key_t::city_name: pending_city_ = Text(text); return;
     case object_key_t::region_name: pending_region_ = Text(text); return;
     case object_key_t::country_name: pending_country_ = Text(text); return;
-    case object_key_t::city_idx: {
-      std::optional<uint32_t> n = decimal();
-      if (!n)
-        LogWarningAtA(Offset(at), "Decimal expected for 'CityIdx'.");
-      else if (*n >= 1 && *n <= cities_.size())
-        Extra().city = cities_[*n - 1];
-      else
-        LogWarningAtA(Offset(at), "Unexpected value of 'CityIdx'.");
+    case object_key_t::city_idx:
+      if (city_t *c = NumberedItem(cities_, value, last, at, "Decimal expected for 'CityIdx'.",
+                                   "Unexpected value of 'CityIdx'."))
+        Extra().city = c;
       pending_city_ = pstring();
       return;
-    }
-    case object_key_t::zip_idx: {
-      std::optional<uint32_t> n = decimal();
-      if (!n)
-        LogWarningAtA(Offset(at), "Decimal expected for 'ZipIdx'.");
-      else if (*n >= 1 && *n <= zips_.size())
-        Extra().zip = zips_[*n - 1];
-      else
-        LogWarningAtA(Offset(at), "Unexpected value of 'ZipIdx'.");
+    case object_key_t::zip_idx:
+      if (zip_t *z = NumberedItem(zips_, value, last, at, "Decimal expected for 'ZipIdx'.",
+                                  "Unexpected value of 'ZipIdx'."))
+        Extra().zip = z;
       return;
-    }
-    case object_key_t::highway_idx: {
-      std::optional<uint32_t> n = decimal();
-      if (!n)
-        LogWarningAtA(Offset(at), "Decimal expected for 'HighwayIdx'.");
-      else if (*n >= 1 && *n <= highways_.size())
-        Extra().highway = highways_[*n - 1];
-      else
-        LogWarningAtA(Offset(at), "Unexpected value of 'HighwayIdx'.");
+    case object_key_t::highway_idx:
+      if (highway_t *h = NumberedItem(highways_, value, last, at, "Decimal expected for 'HighwayIdx'.",
+                                      "Unexpected value of 'HighwayIdx'."))
+        Extra().highway = h;
       return;
-    }
     case object_key_t::house_number: Extra().house_number = Text(text); return;
     case object_key_t::street_desc: Extra().street_desc = Text(text); return;
     case object_key_t::phone: Extra().phone = Text(text); return;
@@ -553,6 +546,19 @@ void CTxtLoader::ParseObjectKey(std::string_view line) {
       Extra().other_keys.append(line.data(), line.size());
       return;
   }
+}
+
+// The postal item a CityIdx=, ZipIdx= or HighwayIdx= value numbers; null after a warning.
+template <class T>
+T *CTxtLoader::NumberedItem(const std::vector<T *> &items, const char *value, const char *last, const char *line,
+                            const char *not_decimal, const char *out_of_range) {
+  const char *p = value;
+  std::optional<uint32_t> n = ParseUInt(p, last);
+  const char *warning = !n ? not_decimal : *n >= 1 && *n <= items.size() ? nullptr : out_of_range;
+  if (!warning) return items[*n - 1];
+  // Each text counts under its own limit, not under one shared "%s".
+  LogFormattedWarningAtA(Offset(line), warning, warning);
+  return nullptr;
 }
 
 void CTxtLoader::ParseDataKey(std::string_view line, uint32_t level, bool origin) {
@@ -748,54 +754,33 @@ void CTxtLoader::ParsePostalKey(std::string_view line) {
   const char *at = line.data();
   std::string_view text = TextValue(line);
   if (key.key == postal_key_t::item) {
-    auto check = [&](size_t count, const char *warning) {
-      if (key.n == count + 1) return true;
-      // Each text counts under its own limit, not under one shared "%s".
-      LogFormattedWarningAtA(Offset(at), warning, warning);
-      return false;
+    // The next item of a list, numbered from 1 in this file; null (after the warning) when
+    // the number is not the next one.
+    auto add = [&](auto &list, auto &numbered, const char *warning) -> decltype(&list.back()) {
+      if (key.n != numbered.size() + 1) {
+        // Each text counts under its own limit, not under one shared "%s".
+        LogFormattedWarningAtA(Offset(at), warning, warning);
+        return nullptr;
+      }
+      numbered.push_back(&list.emplace_back());
+      return numbered.back();
     };
     switch (section) {
-      case section_t::countries: {
-        if (!check(countries_.size(), "Unexpected index of 'Country'.")) return;
-        name_abbreviation_t parts = SplitAbbreviation(text);
-        map_->countries.emplace_back();
-        country_t &c = map_->countries.back();
-        c.name = Text(parts.name);
-        c.abbreviation = Text(parts.abbreviation);
-        countries_.push_back(&c);
+      case section_t::countries:
+        if (country_t *c = add(map_->countries, countries_, "Unexpected index of 'Country'.")) SetNamed(*c, text);
         return;
-      }
-      case section_t::regions: {
-        if (!check(regions_.size(), "Unexpected index of 'Region'.")) return;
-        name_abbreviation_t parts = SplitAbbreviation(text);
-        map_->regions.emplace_back();
-        region_t &r = map_->regions.back();
-        r.name = Text(parts.name);
-        r.abbreviation = Text(parts.abbreviation);
-        regions_.push_back(&r);
+      case section_t::regions:
+        if (region_t *r = add(map_->regions, regions_, "Unexpected index of 'Region'.")) SetNamed(*r, text);
         return;
-      }
-      case section_t::cities: {
-        if (!check(cities_.size(), "Unexpected index of 'City'.")) return;
-        map_->cities.emplace_back();
-        map_->cities.back().name = Text(text);
-        cities_.push_back(&map_->cities.back());
+      case section_t::cities:
+        if (city_t *c = add(map_->cities, cities_, "Unexpected index of 'City'.")) c->name = Text(text);
         return;
-      }
-      case section_t::highways: {
-        if (!check(highways_.size(), "Unexpected index of 'Highway'.")) return;
-        map_->highways.emplace_back();
-        map_->highways.back().name = Text(text);
-        highways_.push_back(&map_->highways.back());
+      case section_t::highways:
+        if (highway_t *h = add(map_->highways, highways_, "Unexpected index of 'Highway'.")) h->name = Text(text);
         return;
-      }
-      default: {
-        if (!check(zips_.size(), "Unexpected index of 'ZipCode'.")) return;
-        map_->zips.emplace_back();
-        map_->zips.back().name = Text(text);
-        zips_.push_back(&map_->zips.back());
+      default:
+        if (zip_t *z = add(map_->zips, zips_, "Unexpected index of 'ZipCode'.")) z->name = Text(text);
         return;
-      }
     }
   }
   // CountryIdx<n>= or RegionIdx<n>= for the item read last.

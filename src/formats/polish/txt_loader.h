@@ -74,6 +74,9 @@ class CTxtLoader : public CMapLoader {
   void BeginObject(state_t state, int kind, const char *header_line);
   void ParseObjectKey(std::string_view line);
   void ParseDataKey(std::string_view line, uint32_t level, bool origin);
+  template <class T>
+  T *NumberedItem(const std::vector<T *> &items, const char *value, const char *last, const char *line,
+                  const char *not_decimal, const char *out_of_range);
   void ParseNodKey(std::string_view line);
   void EndObject(const char *end_position);
   void MarkPolygonHoles(counted_array<object_element_t> &elements);

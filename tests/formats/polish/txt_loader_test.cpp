@@ -127,6 +127,27 @@ TEST(TxtLoader, TownMapDetails) {
   EXPECT_EQ(m.cities.size(), 1u);
 }
 
+// CityIdx=, ZipIdx= and HighwayIdx= pick the item of that number in their own list.
+TEST(TxtLoader, PostalNumbersPickTheirItems) {
+  const std::string file =
+      kHeader + "[Regions]\r\nRegion1=R\r\n[END]\r\n[Cities]\r\nCity1=C1\r\nCity2=C2\r\n[END]\r\n"
+      "[ZipCodes]\r\nZipCode1=Z1\r\nZipCode2=Z2\r\n[END]\r\n"
+      "[Highways]\r\nHighway1=H1\r\nRegionIdx1=1\r\nHighway2=H2\r\nRegionIdx2=1\r\n[END]\r\n"
+      "[POLYLINE]\r\nCityIdx=2\r\nZipIdx=1\r\nHighwayIdx=2\r\nData0=(1,1),(1,2)\r\n[END]\r\n"
+      "[POLYLINE]\r\nHighwayIdx=3\r\nZipIdx=x\r\nData0=(1,1),(1,2)\r\n[END]\r\n";
+  loaded_t r = Load(file);
+  std::vector<map_object_t *> o = Objects(*r.map);
+  ASSERT_EQ(o.size(), 2u);
+  ASSERT_TRUE(o[0]->extra && o[0]->extra->city && o[0]->extra->zip && o[0]->extra->highway);
+  EXPECT_EQ(o[0]->extra->city->name, pstring(u"C2"));
+  EXPECT_EQ(o[0]->extra->zip->name, pstring(u"Z1"));
+  EXPECT_EQ(o[0]->extra->highway->name, pstring(u"H2"));
+  EXPECT_EQ(o[0]->extra->highway->region, &r.map->regions.front());
+  EXPECT_TRUE(!o[1]->extra || (!o[1]->extra->highway && !o[1]->extra->zip));
+  EXPECT_EQ(r.log, Offset(file.find("HighwayIdx=3")) + "Unexpected value of 'HighwayIdx'.\n" +
+                       Offset(file.find("ZipIdx=x")) + "Decimal expected for 'ZipIdx'.");
+}
+
 TEST(TxtLoader, ByteOrderMarksFailTheLoad) {
   const struct {
     std::string data;
