@@ -7,3 +7,6 @@
 void ClearGpsRoadLock();
 // Sizes the navigation strip to 0 x 0 without moving it; nothing when it does not exist.
 void CollapseNaviBar();
+// True while a GPS link started from the menu runs: the map window keeps its 300 ms repaint
+// timer (timer 101) only then.
+bool GpsLinkRunning();

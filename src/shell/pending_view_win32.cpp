@@ -1,4 +1,4 @@
-// Stand-ins until the create mode, the level menu and the GPS link land.
+// Stand-ins until the create mode and the GPS link land.
 #include "shell/pending_view_win32.h"
 
 #include "gps/gps_services.h"
@@ -11,6 +11,6 @@ int32_t CreateKindValue = 0;
 void SetCreateKind(int32_t kind) { CreateKindValue = kind; }
 int32_t CreateKind() { return CreateKindValue; }
 
-void RebuildLevelMenu() {}
 void ClearGpsRoadLock() {}
 void CollapseNaviBar() {}
+bool GpsLinkRunning() { return false; }

@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "formats/loader_flags.h"
 #include "geodesy/units.h"
+#include "gps/gps_services.h"
 #include "model/attachments.h"
 #include "model/label_text.h"
 #include "model/map_data.h"
@@ -31,7 +32,6 @@ HDC CompositionDC = nullptr;
 
 namespace {
 
-constexpr COLORREF kGrey = RGB(0xC0, 0xC0, 0xC0);
 constexpr UINT kMsgSwapBackBuffer = WM_APP + 14;
 constexpr UINT kMsgUpdateMiniMap = WM_APP + 15;
 constexpr UINT_PTR kGpsTimer = 101;
@@ -86,9 +86,14 @@ void SyncNamesFromBuffers() {
   CompositionDC = Composition.dc;
 }
 
-void FillRectColor(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF color) {
+// The grey brush: the window's background and what a pan uncovers (black at night).
+void FillGrey(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b) {
   const RECT rc = {l, t, r, b};
-  HBRUSH brush = CreateSolidBrush(color);
+  if (GreyBrush) {
+    FillRect(dc, &rc, static_cast<HBRUSH>(GreyBrush));
+    return;
+  }
+  HBRUSH brush = CreateSolidBrush(NightView ? RGB(0, 0, 0) : SchemeColors[2]);
   FillRect(dc, &rc, brush);
   DeleteObject(brush);
 }
@@ -98,11 +103,10 @@ void RenderMapPicture(HDC dc, int32_t w, int32_t h) {
   const rect_t &b = TheMap.bounds;
   if (b.x1 < b.x0 || b.y1 < b.y0) {
     const RECT all = {0, 0, w, h};
-    HBRUSH brush = static_cast<HBRUSH>(NightView ? BackgroundBrush : GreyBrush);
-    if (brush)
-      FillRect(dc, &all, brush);
+    if (NightView && BackgroundBrush)
+      FillRect(dc, &all, static_cast<HBRUSH>(BackgroundBrush));
     else
-      FillRectColor(dc, 0, 0, w, h, kGrey);
+      FillGrey(dc, 0, 0, w, h);
     return;
   }
   rect_t visible;
@@ -200,13 +204,13 @@ void Paint(HWND hwnd) {
     if (PanPending || dx || dy) {
       // Fill what the shift uncovers, then the old picture moved by the pan.
       if (dx < 1)
-        FillRectColor(dc, 0, 0, -dx, h, kGrey);
+        FillGrey(dc, 0, 0, -dx, h);
       else
-        FillRectColor(dc, w - dx, 0, w, h, kGrey);
+        FillGrey(dc, w - dx, 0, w, h);
       if (dy < 1)
-        FillRectColor(dc, 0, h + dy, w, h, kGrey);
+        FillGrey(dc, 0, h + dy, w, h);
       else
-        FillRectColor(dc, 0, 0, w, dy, kGrey);
+        FillGrey(dc, 0, 0, w, dy);
       BitBlt(dc, -dx, dy, w, h, BackBuffer.dc, 0, 0, MapCopyRop());
       PanPending = false;
     } else {
@@ -214,9 +218,11 @@ void Paint(HWND hwnd) {
       BitBlt(dc, 0, 0, w, h, BackBuffer.dc, 0, 0, MapCopyRop());
     }
   } else if (dc) {
-    FillRectColor(dc, 0, 0, w, h, kGrey);
+    FillGrey(dc, 0, 0, w, h);
   }
   if (dc) {
+    DrawSelection(dc);
+    // The GPS cursor comes here, over the selection, once the GPS link exists.
     const mode_rect_t paint = {ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
     ForwardDrawToMode(dc, paint);
     if (ReadSettingBool(u"ShowRuler", true)) DrawScaleRuler(dc, 10, h - 25);
@@ -261,6 +267,7 @@ LRESULT CALLBACK MapWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
       if (wparam == kGpsTimer) {
         InvalidateRect(hwnd, nullptr, FALSE);
         UpdateWindow(hwnd);
+        if (!GpsLinkRunning()) KillTimer(hwnd, kGpsTimer);
       }
       return 0;
     case kMsgSwapBackBuffer:
@@ -468,6 +475,8 @@ class map_window_host_t : public mode_host_t {
     SelectObject(hdc, old);
     DeleteObject(pen);
   }
+  void *MakeSolidBrush(uint32_t color) override { return CreateSolidBrush(color); }
+  void DeleteDrawObject(void *object) override { DeleteObject(static_cast<HGDIOBJ>(object)); }
 };
 map_window_host_t WindowHost;
 
@@ -481,7 +490,9 @@ bool CreateMapWindow(HWND parent, HINSTANCE instance) {
   wc.lpfnWndProc = MapWindowProc;
   wc.hInstance = instance;
   wc.hCursor = static_cast<HCURSOR>(MouseState.mode_cursor);
-  wc.hbrBackground = CreateSolidBrush(kGrey);
+  // Never painted with (no erase), but the class keeps a brush of its own: the grey brush
+  // is remade by the night switch.
+  wc.hbrBackground = CreateSolidBrush(SchemeColors[2]);
   wc.lpszClassName = L"trova_map";
   RegisterClassW(&wc);
   RECT r = {0, 0, 240, 268};
@@ -523,6 +534,7 @@ bool CreateMiniMap(HINSTANCE instance) {
 }
 
 void DeleteMapBuffers() {
+  DeleteSelectionDrawing();
   MiniPicture.Free();
   if (FramePen) DeleteObject(FramePen);
   if (InnerFramePen) DeleteObject(InnerFramePen);

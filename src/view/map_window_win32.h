@@ -16,5 +16,7 @@ bool CreateMapWindow(HWND parent, HINSTANCE instance);
 bool CreateMiniMap(HINSTANCE instance);
 // Shut-down: the mini-map's picture and pens, the back buffer and the composition buffer.
 void DeleteMapBuffers();
+// Shut-down: the highlight's pen and pattern brush (made by the first DrawSelection).
+void DeleteSelectionDrawing();
 // Shows the popup at the cursor, owned by the main window, tracked with the left button.
 void TrackPopupAtCursor(HMENU menu);

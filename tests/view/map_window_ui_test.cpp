@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "formats/garmin/img_decoder.h"
@@ -119,8 +120,9 @@ TEST_F(MapWindowTest, DragPansTheViewByTheDraggedDistance) {
   EXPECT_EQ(TheView.pending_pan_x, -30);
   EXPECT_EQ(TheView.pending_pan_y, 10);
   EXPECT_EQ(Mismatches(before, -30, -10, Shown), 0);
-  EXPECT_EQ(Shown(5, 150), RGB(0xC0, 0xC0, 0xC0));
-  EXPECT_EQ(Shown(150, 5), RGB(0xC0, 0xC0, 0xC0));
+  // The grey brush: scheme colour 2.
+  EXPECT_EQ(Shown(5, 150), RGB(0x80, 0x80, 0x80));
+  EXPECT_EQ(Shown(150, 5), RGB(0x80, 0x80, 0x80));
   SendMessageW(MapWindow, WM_LBUTTONUP, 0, At(130, 110));
   Pump();
   EXPECT_EQ(TheView.scroll_x, sx - 30);
@@ -150,6 +152,25 @@ TEST_F(MapWindowTest, ZoomModeRectangleZoomsToIt) {
   EXPECT_NEAR(centre.y, middle.y, 2 / TheView.pixels_per_degree_y);
   EXPECT_FALSE(MouseState.captured);
   EXPECT_EQ(Shown(120, 134), Rendered(120, 134));
+}
+
+TEST_F(MapWindowTest, ZoomBandIsARedLineUntilEscape) {
+  SetMouseMode(kZoomMode);
+  // The move is queued behind the press, so the recogniser sees no hold.
+  PostMessageW(MapWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(60, 60));
+  PostMessageW(MapWindow, WM_MOUSEMOVE, MK_LBUTTON, At(180, 120));
+  Pump();
+  ASSERT_TRUE(MouseState.captured);
+  const COLORREF red = SchemeColors[4];
+  // The closed line from (61, 61) to (180, 120), one pixel wide.
+  for (const POINT p : {POINT{61, 61}, POINT{120, 61}, POINT{180, 90}, POINT{120, 120}, POINT{61, 90}})
+    EXPECT_EQ(Shown(p.x, p.y), red) << p.x << "," << p.y;
+  EXPECT_EQ(Shown(120, 62), Rendered(120, 62));
+  EXPECT_EQ(Shown(120, 90), Rendered(120, 90));
+  ForwardEscapeToMode();
+  EXPECT_FALSE(MouseState.captured);
+  for (const POINT p : {POINT{61, 61}, POINT{120, 61}, POINT{180, 90}}) EXPECT_EQ(Shown(p.x, p.y), Rendered(p.x, p.y));
+  SendMessageW(MapWindow, WM_LBUTTONUP, 0, At(180, 120));
 }
 
 TEST_F(MapWindowTest, DoubleTapInZoomModeZoomsIn) {
@@ -200,6 +221,13 @@ TEST_F(MapWindowTest, RedrawOffTheWindowThreadPostsTheSwap) {
   EXPECT_EQ(Mismatches(before, 40, 0, Shown), Mismatches(before, 40, 0, Rendered));
 }
 
+TEST_F(MapWindowTest, GpsRepaintTimerStopsWithoutAGpsLink) {
+  ASSERT_TRUE(SetTimer(MapWindow, 101, 300, nullptr));
+  SendMessageW(MapWindow, WM_TIMER, 101, 0);
+  // No link runs: the tick repainted and killed the timer, so there is none left to kill.
+  EXPECT_FALSE(KillTimer(MapWindow, 101));
+}
+
 TEST_F(MapWindowTest, CompositionFollowsTheWindowSize) {
   MoveWindow(MapWindow, 0, 0, 320, 300, TRUE);
   Pump();
@@ -212,6 +240,103 @@ TEST_F(MapWindowTest, CompositionFollowsTheWindowSize) {
   EXPECT_EQ(Shown(310, 290), Rendered(310, 290));
   MoveWindow(MapWindow, 0, 0, 240, 268, TRUE);
   Pump();
+}
+
+// Squared distance from (x, y) to the nearest segment of the line.
+double DistanceToLine(const std::vector<screen_point_t> &line, int x, int y) {
+  double best = 1e18;
+  for (size_t i = 0; i + 1 < line.size(); ++i) {
+    const double ax = line[i].x, ay = line[i].y, bx = line[i + 1].x, by = line[i + 1].y;
+    const double len = (bx - ax) * (bx - ax) + (by - ay) * (by - ay);
+    double t = len > 0 ? ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / len : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    const double dx = ax + t * (bx - ax) - x, dy = ay + t * (by - ay) - y;
+    best = std::min(best, dx * dx + dy * dy);
+  }
+  return best;
+}
+
+bool Inside(const screen_point_t &p, int margin) {
+  return p.x >= margin && p.y >= margin && p.x < 240 - margin && p.y < 268 - margin;
+}
+
+// The first object of the kind whose highlight is one shape lying wholly in the window.
+selection_item_t FirstWholeInWindow(int kind, highlight_shape_t &shape) {
+  for (map_object_t &o : TheMap.lists[kind].objects) {
+    Selection = {{&TheMap.lists[kind], &o, -1, {0.0f, 0.0f}, nullptr}};
+    std::vector<highlight_shape_t> shapes;
+    PlanSelectionHighlight(shapes);
+    if (shapes.size() != 1 || shapes[0].points.size() < 1) continue;
+    bool inside = true;
+    for (const screen_point_t &p : shapes[0].points) inside = inside && Inside(p, 12);
+    if (!inside) continue;
+    shape = shapes[0];
+    return Selection[0];
+  }
+  Selection.clear();
+  return {nullptr, nullptr, -1, {0.0f, 0.0f}, nullptr};
+}
+
+TEST_F(MapWindowTest, SelectionIsHighlightedOverTheMap) {
+  ZoomFullMap();
+  Selection.clear();
+  RepaintMapWindow();
+  const std::vector<COLORREF> plain = RenderedPicture();
+  EXPECT_EQ(Mismatches(plain, 0, 0, Shown), 0) << "nothing selected, nothing drawn";
+  const COLORREF red = SchemeColors[4], white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+
+  // A polyline: a dashed red line along it, its gaps white, nothing away from it.
+  highlight_shape_t line;
+  ASSERT_TRUE(FirstWholeInWindow(kKindPolyline, line).object);
+  ASSERT_EQ(line.kind, highlight_shape_t::kPolyline);
+  RepaintMapWindow();
+  int reds = 0, whites = 0, stray = 0;
+  for (int y = 0; y < 268; ++y)
+    for (int x = 0; x < 240; ++x) {
+      const COLORREF now = Shown(x, y);
+      if (now == plain[static_cast<size_t>(y * 240 + x)]) continue;
+      stray += DistanceToLine(line.points, x, y) > 9.0;
+      reds += now == red;
+      whites += now == white;
+    }
+  EXPECT_GT(reds, 20);
+  EXPECT_GT(whites, 5);
+  EXPECT_EQ(stray, 0);
+
+  // A polygon: its inside inverted by the hatching, its ring in black.
+  highlight_shape_t ring;
+  ASSERT_TRUE(FirstWholeInWindow(kKindPolygon, ring).object);
+  ASSERT_EQ(ring.kind, highlight_shape_t::kPolygon);
+  RepaintMapWindow();
+  int inverted = 0, outline = 0;
+  stray = 0;
+  for (int y = 0; y < 268; ++y)
+    for (int x = 0; x < 240; ++x) {
+      const COLORREF was = plain[static_cast<size_t>(y * 240 + x)], now = Shown(x, y);
+      if (now == was) continue;
+      const bool on_ring = DistanceToLine(ring.points, x, y) <= 1.0;
+      outline += on_ring && now == black;
+      inverted += !on_ring && now == (~was & 0xFFFFFF);
+      stray += !on_ring && now != (~was & 0xFFFFFF);
+    }
+  EXPECT_GT(inverted, 20);
+  EXPECT_GT(outline, 20);
+  EXPECT_EQ(stray, 0);
+
+  // A point with an icon: a red circle round it and a black centre.
+  highlight_shape_t point;
+  ASSERT_TRUE(FirstWholeInWindow(kKindPoint, point).object);
+  ASSERT_EQ(point.kind, highlight_shape_t::kPointItem);
+  RepaintMapWindow();
+  const int px = point.points[0].x, py = point.points[0].y;
+  EXPECT_EQ(Shown(px, py), black);
+  int circle = 0;
+  for (const POINT d : {POINT{-8, 0}, POINT{7, 0}, POINT{0, -8}, POINT{0, 7}})
+    for (int k = 0; k < 3; ++k) circle += Shown(px + d.x + (d.x ? k - 1 : 0), py + d.y + (d.y ? k - 1 : 0)) == red;
+  EXPECT_GE(circle, 2);
+
+  ClearSelection();
+  EXPECT_EQ(Mismatches(plain, 0, 0, Shown), 0) << "the highlight goes with the selection";
 }
 
 // With the compass and without it, the same picture: which of the two points lie on the dart.

@@ -1,6 +1,7 @@
 // Tool-mode framework: the move filter, routing of presses, switching modes, the drag and
 // zoom modes over the view.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ class FakeHost : public mode_host_t {
   int32_t RecognizeGesture(int32_t, int32_t) override { return gesture; }
   void RepaintNow() override { ++repaints; }
   void DrawPolyline(void *, const screen_point_t *, int32_t, uint32_t) override {}
+  // Brushes made (their colours) and objects deleted; a brush is its 1-based number.
+  std::vector<uint32_t> brushes;
+  std::vector<uintptr_t> deleted;
+  void *MakeSolidBrush(uint32_t color) override {
+    brushes.push_back(color);
+    return reinterpret_cast<void *>(static_cast<uintptr_t>(brushes.size()));
+  }
+  void DeleteDrawObject(void *object) override { deleted.push_back(reinterpret_cast<uintptr_t>(object)); }
 };
 
 // Records what reaches it; stands in for mode 2.
@@ -222,6 +231,21 @@ TEST_F(MouseModesTest, ZoomModeTapBandAndEscape) {
   MapPointerUp(100, 100, 0);
   EXPECT_FALSE(MouseState.captured);
   EXPECT_EQ(TheView.scale, before);
+}
+
+TEST_F(MouseModesTest, ZoomModeOwnsOneGreyBrushFromInitToDestroy) {
+  DestroyMouseModes();  // what SetUp's initialisation made
+  host.brushes.clear();
+  host.deleted.clear();
+  // Initialised twice and destroyed twice: one brush, deleted once; a new one after that.
+  ASSERT_TRUE(InitMouseModes());
+  ASSERT_TRUE(InitMouseModes());
+  EXPECT_EQ(host.brushes, std::vector<uint32_t>{0x808080u});
+  DestroyMouseModes();
+  DestroyMouseModes();
+  EXPECT_EQ(host.deleted, std::vector<uintptr_t>{1u});
+  ASSERT_TRUE(InitMouseModes());
+  EXPECT_EQ(host.brushes.size(), 2u);
 }
 
 TEST(ZoomBand, ClosedLineInsideTheCorners) {

@@ -35,6 +35,9 @@ class mode_host_t {
   virtual void RepaintNow() = 0;
   // A closed line through the points in a 1-pixel pen of the colour (COLORREF).
   virtual void DrawPolyline(void *dc, const screen_point_t *points, int32_t count, uint32_t color) = 0;
+  // A solid brush of the colour (COLORREF), and deleting a drawing object made here.
+  virtual void *MakeSolidBrush(uint32_t color) = 0;
+  virtual void DeleteDrawObject(void *object) = 0;
 };
 extern mode_host_t *ModeHost;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "view/drawing_resources.h"
 #include "view/map_scroll.h"
 #include "view/modes/mouse_modes.h"
 
@@ -18,8 +19,8 @@ int32_t DragStartV = 0;
 
 // The zoom mode shows no cursor.
 void *ZoomCursor = nullptr;
-// Red band, scheme colour 4.
-constexpr uint32_t kBandColor = 0x0000FF;
+// The tool modes' grey (scheme colour 2); the band itself is a line.
+void *ZoomBrush = nullptr;
 
 }  // namespace
 
@@ -52,10 +53,14 @@ void CDragMode::OnButtonUp(int32_t, int32_t, uint32_t) {
 
 bool CZoomMode::Init() {
   ZoomCursor = ModeHost ? ModeHost->LoadModeCursor(0) : nullptr;
+  if (!ZoomBrush && ModeHost) ZoomBrush = ModeHost->MakeSolidBrush(SchemeColors[2]);
   return true;
 }
 
-void CZoomMode::Destroy() {}
+void CZoomMode::Destroy() {
+  if (ZoomBrush && ModeHost) ModeHost->DeleteDrawObject(ZoomBrush);
+  ZoomBrush = nullptr;
+}
 
 void CZoomMode::Activate() { SetModeCursor(ZoomCursor); }
 
@@ -116,5 +121,5 @@ void CZoomMode::OnDraw(void *dc, const mode_rect_t &) {
   if (!MouseState.captured || !ModeHost) return;
   screen_point_t band[5];
   ZoomBandPolyline(MouseState.capture_start, MouseState.capture_current, band);
-  ModeHost->DrawPolyline(dc, band, 5, kBandColor);
+  ModeHost->DrawPolyline(dc, band, 5, SchemeColors[4]);
 }
