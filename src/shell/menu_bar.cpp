@@ -30,6 +30,7 @@ namespace {
 constexpr int kMenuBarImages = 10;
 constexpr int kRecentSubmenu = 1;
 constexpr int kScalesSubmenu = 3;
+constexpr int kLevelsSubmenu = 4;
 
 bool FileExists(const char16_t *path) { return GetFileAttributesW(AsWide(path)) != INVALID_FILE_ATTRIBUTES; }
 
@@ -44,6 +45,22 @@ void SetUndoRedoItem(HMENU menu, UINT command, uint32_t label, uint32_t shortcut
   std::wstring name = ActionName(last);
   std::u16string text = UndoRedoCaption(LoadResString(label), AsU16(name.c_str()), LoadResString(shortcut), enabled);
   ReplaceMenuItem(menu, command, enabled ? MF_ENABLED : MF_GRAYED, command, AsWide(text.c_str()));
+}
+
+HMENU LevelsMenu() {
+  HMENU main = MainMenu();
+  return main ? GetSubMenu(main, kLevelsSubmenu) : nullptr;
+}
+
+// One radio check among "Auto" and the level items. The range form of CheckMenuRadioItem
+// needs both ends in the menu, and a map with fewer than ten levels lacks the last one.
+void UpdateLevelMenuChecks() {
+  HMENU levels = LevelsMenu();
+  if (!levels) return;
+  CheckMenuItem(levels, kCmdLevelAuto, MF_BYCOMMAND | MF_UNCHECKED);
+  for (int32_t i = 0; i < kMaxMenuLevels; ++i) CheckMenuItem(levels, kCmdLevelFirst + i, MF_BYCOMMAND | MF_UNCHECKED);
+  const UINT checked = LevelMenuCheckedCommand();
+  CheckMenuRadioItem(levels, checked, checked, checked, MF_BYCOMMAND);
 }
 
 }  // namespace
@@ -102,6 +119,23 @@ void FillScaleMenu() {
   DeleteMenu(scales, 0, MF_BYPOSITION);
 }
 
+void RebuildLevelMenu() {
+  HMENU levels = LevelsMenu();
+  if (!levels) return;
+  size_t count;
+  {
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    count = TheMap.bits.size();
+  }
+  for (int32_t i = 0; i < kMaxMenuLevels; ++i) DeleteMenu(levels, kCmdLevelFirst + i, MF_BYCOMMAND);
+  for (const level_menu_item_t &item : LevelMenuItems(count)) {
+    const std::wstring text = L"Level&" + std::to_wstring(item.level);
+    AppendMenuW(levels, MF_STRING | (item.greyed ? MF_GRAYED : MF_ENABLED), item.command, text.c_str());
+  }
+  CheckMenuRadioItem(levels, kCmdLevelAuto, kCmdLevelAuto, kCmdLevelAuto, MF_BYCOMMAND);
+}
+
 void UpdateMenuState() {
   HMENU menu = MainMenu();
   if (!menu) return;
@@ -126,7 +160,7 @@ void UpdateMenuState() {
   const bool can_redo = !RedoList.empty() && !in.loading;
   SetUndoRedoItem(menu, kCmdUndo, IDS_UNDO, IDS_UNDO_KEY, UndoList.empty() ? nullptr : UndoList.back(), can_undo);
   SetUndoRedoItem(menu, kCmdRedo, IDS_REDO, IDS_REDO_KEY, RedoList.empty() ? nullptr : RedoList.back(), can_redo);
-  CheckMenuRadioItem(menu, kCmdLevelAuto, kCmdLevelFirst + kMaxMenuLevels - 1, LevelMenuCheckedCommand(), MF_BYCOMMAND);
+  UpdateLevelMenuChecks();
 }
 
 // Recent maps.

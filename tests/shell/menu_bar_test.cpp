@@ -6,16 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editing/editing_services.h"
 #include "editing/undo_history.h"
 #include "foundation/settings.h"
+#include "geodesy/units.h"
+#include "model/map_data.h"
 #include "platform/wince/wince_shell.h"
 #include "shell/menu_state.h"
 #include "shell/shell_internal_win32.h"
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
 #include "view/scales.h"
+#include "view/view_services.h"
 #include "view/view_state.h"
 
 namespace {
@@ -136,6 +141,86 @@ TEST_F(MainMenuBar, ZoomButtonsChangeTheScaleByAQuarterPowerOfTwoAndModesToggle)
   SendMessageW(MainWindow, WM_COMMAND, kCmdSelectMode, 0);
   EXPECT_FALSE(SendMessageW(MenuBar, TB_ISBUTTONCHECKED, kCmdSelectMode, 0));
   EXPECT_EQ(ReadSettingDword(u"SelectMode", 9), 0u);
+}
+
+bool Checked(HMENU menu, UINT command) { return (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+bool RadioChecked(HMENU menu, UINT command) {
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE | MIIM_STATE;
+  if (!GetMenuItemInfoW(menu, command, FALSE, &info)) return false;
+  return (info.fType & MFT_RADIOCHECK) && (info.fState & MFS_CHECKED);
+}
+
+TEST_F(MainMenuBar, LevelsMenuHasAnItemPerLevelUpToTenAndOneRadioCheck) {
+  HMENU levels = GetSubMenu(MainMenu(), 4);
+  ASSERT_NE(levels, nullptr);
+  struct level_case_t {
+    size_t levels;
+    int items;    // level items after "Auto"
+    int greyed;   // index of the greyed item, -1 none
+  };
+  // The last level holds no objects; beyond ten levels no item is the last.
+  const level_case_t cases[] = {{3, 3, 2}, {1, 1, -1}, {10, 10, 9}, {12, 10, -1}, {0, 0, -1}, {4, 4, 3}};
+  for (const level_case_t &c : cases) {
+    TheMap.bits.assign(c.levels, 20);
+    TheView.shown_level = -1;
+    RebuildLevelMenu();
+    ASSERT_EQ(GetMenuItemCount(levels), 1 + c.items) << c.levels;
+    EXPECT_EQ(GetMenuItemID(levels, 0), kCmdLevelAuto);
+    EXPECT_TRUE(RadioChecked(levels, kCmdLevelAuto)) << c.levels;
+    for (int i = 0; i < c.items; ++i) {
+      const UINT command = kCmdLevelFirst + i;
+      EXPECT_EQ(GetMenuItemID(levels, 1 + i), command);
+      EXPECT_EQ(ItemText(levels, command), L"Level&" + std::to_wstring(i));
+      EXPECT_EQ(Grey(levels, command), i == c.greyed) << c.levels << " levels, item " << i;
+      EXPECT_FALSE(Checked(levels, command));
+    }
+    if (c.items < 2) continue;
+    // A chosen level: its item alone is checked, also with fewer than ten levels.
+    TheView.shown_level = 1;
+    UpdateMenuState();
+    EXPECT_TRUE(RadioChecked(levels, kCmdLevelFirst + 1)) << c.levels;
+    EXPECT_FALSE(Checked(levels, kCmdLevelAuto)) << c.levels;
+    EXPECT_FALSE(Checked(levels, kCmdLevelFirst)) << c.levels;
+    TheView.shown_level = -1;
+    UpdateMenuState();
+    EXPECT_TRUE(RadioChecked(levels, kCmdLevelAuto)) << c.levels;
+    EXPECT_FALSE(Checked(levels, kCmdLevelFirst + 1)) << c.levels;
+  }
+  TheMap.bits.clear();
+}
+
+TEST_F(MainMenuBar, ScalesMenuFollowsTheDistanceUnit) {
+  HMENU scales = GetSubMenu(MainMenu(), 3);
+  struct unit_case_t {
+    int32_t unit;
+    int rows;
+    // Row, its text ("" for a separator).
+    std::vector<std::pair<int, std::wstring>> items;
+  };
+  const unit_case_t cases[] = {
+      {1, 36, {{0, L"20 ft"}, {4, L""}, {9, L"800 ft"}, {11, L"0.2 nm"}, {16, L"1 nm"}, {35, L"1500 nm"}}},
+      {2, 36, {{0, L"20 ft"}, {11, L"0.2 mi"}, {20, L"7 mi"}, {33, L""}, {34, L"1000 mi"}}},
+      {0, 39, {{0, L"10 m"}, {6, L""}, {12, L"700 m"}, {14, L"1 km"}, {15, L"1.5 km"}, {38, L"3000 km"}}},
+  };
+  for (const unit_case_t &c : cases) {
+    // Filled once at start-up from a placeholder: start again from one.
+    while (GetMenuItemCount(scales) > 0) DeleteMenu(scales, 0, MF_BYPOSITION);
+    AppendMenuW(scales, MF_STRING, 34190, L"");
+    UnitSettings.distance_unit = c.unit;
+    FillScaleMenu();
+    ASSERT_EQ(GetMenuItemCount(scales), c.rows) << c.unit;
+    for (const auto &[row, text] : c.items) {
+      if (text.empty()) {
+        EXPECT_EQ(GetMenuState(scales, row, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR)) << row;
+        continue;
+      }
+      EXPECT_EQ(GetMenuItemID(scales, row), kCmdScaleFirst + row) << c.unit << " row " << row;
+      EXPECT_EQ(ItemText(scales, kCmdScaleFirst + row), text) << c.unit << " row " << row;
+    }
+  }
 }
 
 }  // namespace
