@@ -23,8 +23,8 @@ constexpr int kDefaultPointStyle = 9;
 constexpr int kDefaultPolylineStyle = 9;
 constexpr int kDefaultPolygonStyle = 0;
 
-// Drawing-resource variables the Garmin records point to. The handles are made by
-// CreateMapDrawingResources and stay null until then.
+// The point icons the Garmin rows use, by position in the drawing set's point-icon list
+// (PointIcons, view/drawing_resources.h): position i shows theme i.
 enum garmin_icon : int {
   kIconLargeCity, kIconMediumCity, kIconSmallCity, kIconSettlement, kIconNameLabel, kIconMarina,
   kIconObstruction, kIconWreck, kIconRock, kIconSounding, kIconTide, kIconExit, kIconBusiness,
@@ -36,37 +36,8 @@ enum garmin_icon : int {
   kIconDaymarkGreen, kIconDaymarkRed, kIconDaymarkWhite, kIconHorn, kIconRadioBeacon, kIconNavaid,
   kIconUnlitNavaid, kIconHouse, kIconDepthSpot, kIconElevationSpot, kIconManMade, kIconWaterFeature,
   kIconLandFeature,
-  kGarminIconCount
+  kGarminIconThemeCount
 };
-enum garmin_pen : int {
-  kPenRoad, kPenMajorHighway, kPenMajorHighwayCentre, kPenPrincipalHighway, kPenOtherHighway,
-  kPenArterialRoad, kPenCollectorRoad, kPenResidentialStreet, kPenAlleyway, kPenRampLowSpeed,
-  kPenRampHighSpeed, kPenUnpavedRoad, kPenHighwayConnector, kPenRoundabout, kPenRailroad,
-  kPenRailroadTies, kPenShoreline, kPenTrail, kPenStream, kPenTimeZone, kPenFerry,
-  kPenStateBoundary, kPenStateBoundaryDash, kPenCountyBoundary, kPenCountyBoundaryDash,
-  kPenInternationalBoundary, kPenInternationalBoundaryDash, kPenRiver, kPenLandContourMinor,
-  kPenLandContourIntermediate, kPenLandContourMajor, kPenDepthContourMinor,
-  kPenDepthContourIntermediate, kPenDepthContourMajor, kPenIntermittentStream, kPenPipeline,
-  kPenPowerLine, kPenMarineBoundary, kPenMarineHazard,
-  // Outline shared by the runway and cemetery polygons.
-  kPenAreaOutline,
-  // The stock null pen: polygons drawn without an outline.
-  kPenNull,
-  kGarminPenCount
-};
-enum garmin_brush : int {
-  kBrushLargeUrban, kBrushSmallUrban, kBrushRuralHousing, kBrushMilitary, kBrushParking,
-  kBrushAirport, kBrushShopping, kBrushMarina, kBrushUniversity, kBrushHospital, kBrushIndustrial,
-  kBrushReservation, kBrushRunway, kBrushBuilding, kBrushNationalPark, kBrushCityPark,
-  kBrushGolfCourse, kBrushSportsComplex, kBrushCemetery, kBrushStatePark,
-  // Sea, lakes and rivers.
-  kBrushWater, kBrushIntermittentWater, kBrushGlacier, kBrushOrchard, kBrushScrub, kBrushForest,
-  kBrushWetland, kBrushTundra, kBrushFlat,
-  kGarminBrushCount
-};
-extern draw_handle GarminIcons[kGarminIconCount];
-extern draw_handle GarminPens[kGarminPenCount];
-extern draw_handle GarminBrushes[kGarminBrushCount];
 // Label fonts: the small "Arial" of height 13 and the bold map fonts of heights 18 and 14.
 extern draw_handle LabelFontArial;
 extern draw_handle MapFontBold18;

@@ -1,6 +1,7 @@
 #include "model/type_set.h"
 
 #include "model/garmin_types.h"
+#include "view/drawing_resources.h"
 #include "view/view_services.h"
 
 namespace {
@@ -19,8 +20,9 @@ constexpr type_desc_t GenericTypeDesc = {
     .kind = 0,
     .key_end = 0,
     .name = u"Unknown",
-    .brush = &RedSolidBrush,
-    .pen = &RedDashedPen,
+    // The solid red brush and the dashed red one-pixel pen of the map drawing set.
+    .brush = MapDrawingObject(4),
+    .pen = MapDrawingObject(3),
     .label_color = 0,
     .icon = &UnknownPointIcon,
 };

@@ -91,8 +91,6 @@ void DeleteMapDrawingResources();
 
 // Drawing-resource variables the map model points at: type records hold their addresses, the
 // handles are made by CreateGdiObjects and CreateMapDrawingResources (null until then).
-extern void *RedSolidBrush;          // fill of unknown polygons
-extern void *RedDashedPen;           // line of unknown polylines
 extern void *UnknownPointIcon;       // cursor resource 100
 extern void *ImagePlaceholderBrush;  // attached images drawn without their pixels
 extern void *HollowBrush;            // stock hollow brush

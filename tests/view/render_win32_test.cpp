@@ -107,12 +107,10 @@ TEST_F(RenderPixels, NightViewRebuildsTheSetAndTheInvertedPictureShowsTheRouteIn
   Add(kKindPolygon, 0x17, {At(10, 47), At(230, 47), At(230, 219), At(10, 219)});
   map_object_t &route = Add(kKindPolyline, 0x06, {At(20, 240), At(200, 240)});
   route.flags |= kObjRoute;
-  const draw_handle day_brush = GarminBrushes[kBrushCityPark];
-  const draw_handle icon = GarminIcons[kIconDining];
+  const draw_handle icon = PointIcons[kIconDining];
   ASSERT_TRUE(SetNightView(true));
-  EXPECT_EQ(GarminIcons[kIconDining], icon);  // icons are made once
-  EXPECT_NE(GarminBrushes[kBrushCityPark], nullptr);
-  (void)day_brush;
+  EXPECT_EQ(PointIcons[kIconDining], icon);  // icons are loaded once
+  EXPECT_NE(*FindTypeDesc(&GarminTypeSet, 0x17, kKindPolygon)->brush, nullptr);
   Render();
   PatBlt(bitmap_.dc(), 0, 0, 240, 268, DSTINVERT);  // as the map window shows it at night
   EXPECT_EQ(Pixel(5, 5), RGB(0, 0, 0));             // the white background shows black

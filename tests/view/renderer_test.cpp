@@ -150,7 +150,7 @@ TEST_F(Renderer, DrawsPolygonsThenPolylinesThenPointsWithIconHotspots) {
   EXPECT_EQ(canvas.calls[0].points[0].y, 47);
   EXPECT_EQ(canvas.calls[1].op, "polyline");
   EXPECT_EQ(canvas.calls[2].op, "icon");
-  EXPECT_EQ(canvas.calls[2].pen, &GarminIcons[kIconDining]);
+  EXPECT_EQ(canvas.calls[2].pen, &PointIcons[kIconDining]);
   EXPECT_EQ(canvas.calls[2].points[0].x, 120 - 6);
   EXPECT_EQ(canvas.calls[2].points[0].y, 133 - 7);
   EXPECT_EQ(canvas.calls[3].pen, &WaypointIcon);
