@@ -1,6 +1,7 @@
 // Loading and saving a generated Polish map of over 100 MB (bench/make_polish_map.py makes it
 // once, beside the benchmark). Targets: loading at least 150 MB/s on one core with peak memory
-// below the file's size; saving at least 100 MB/s.
+// below the file's size; saving at least 100 MB/s. bytes_per_second is in MiB/s; peak_MB is the
+// growth of the resident set during a load (its high-water mark over the size just before).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
