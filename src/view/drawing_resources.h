@@ -50,6 +50,7 @@ struct map_drawing_object_t {
   int8_t scheme;    // scheme colour, kBlackColor or kFixedColor
   uint16_t bitmap;  // pattern bitmap resource of pattern and tinted brushes
   uint32_t fixed;   // COLORREF of a kFixedColor object
+  bool operator==(const map_drawing_object_t &) const = default;
 };
 extern const map_drawing_object_t kMapDrawingObjects[kMapDrawingObjectCount];
 extern draw_handle MapDrawingObjects[kMapDrawingObjectCount];

@@ -7,6 +7,7 @@
 #include "model/map_data.h"
 #include "model_builders.h"
 #include "shell/shell_services.h"
+#include "view/drawing_resources.h"
 #include "view/view_services.h"
 
 namespace {
@@ -134,6 +135,33 @@ TEST_F(GarminTypes, RecordsCarryTheirRowsResources) {
   EXPECT_EQ(Find(0x01, 1)->icon, nullptr);
   EXPECT_EQ(Find(0x01, 1)->brush, nullptr);
   EXPECT_EQ(Find(0x01, 2)->second_pen, nullptr);
+}
+
+TEST_F(GarminTypes, RecordsPointAtObjectsOfTheirKindInTheMapDrawingSet) {
+  auto object = [](draw_handle *variable) -> const map_drawing_object_t * {
+    const ptrdiff_t i = variable - MapDrawingObjects;
+    return i >= 0 && i < kMapDrawingObjectCount ? &kMapDrawingObjects[i] : nullptr;
+  };
+  auto is_pen = [&](draw_handle *v) { return v == &NullPen || (object(v) && object(v)->kind == kDrawPen); };
+  auto is_brush = [&](draw_handle *v) { return v == &HollowBrush || (object(v) && object(v)->kind != kDrawPen); };
+  for (uint32_t i = 0; i < GarminTypeSet.count; ++i) {
+    const type_desc_t &r = GarminTypeSet.records[i];
+    SCOPED_TRACE(testing::Message() << std::hex << r.code << " kind " << r.kind);
+    EXPECT_TRUE(!r.pen || is_pen(r.pen));
+    EXPECT_TRUE(!r.second_pen || is_pen(r.second_pen));
+    EXPECT_TRUE(!r.brush || is_brush(r.brush));
+    if (r.icon) {
+      const ptrdiff_t at = r.icon - PointIcons;
+      EXPECT_TRUE(r.icon == &UnknownPointIcon || (at >= 0 && at < kGarminIconThemeCount));
+    }
+  }
+  // Unknown types draw in red: the solid brush and the dashed one-pixel pen of scheme colour 4.
+  const type_desc_t &generic = GarminTypeSet.records[0];
+  EXPECT_EQ(*object(generic.brush), (map_drawing_object_t{kDrawSolidBrush, false, 0, 4, 0, 0}));
+  EXPECT_EQ(*object(generic.pen), (map_drawing_object_t{kDrawPen, true, 1, 4, 0, 0}));
+  // Every icon theme has a cursor of its own, though the list holds some cursors twice.
+  for (int i = 0; i < kGarminIconThemeCount; ++i)
+    for (int j = i + 1; j < kGarminIconThemeCount; ++j) EXPECT_NE(kPointIconResources[i], kPointIconResources[j]) << i << " " << j;
 }
 
 TEST_F(GarminTypes, TypeClassTests) {

@@ -160,7 +160,7 @@ TEST_F(RenderPixels, AMapWrittenByAnotherProgramDraws) {
   int inked = 0;
   for (int y = 0; y < 268; ++y)
     for (int x = 0; x < 240; ++x) inked += Pixel(x, y) != kWhite;
-  EXPECT_GT(inked, 200);  // 285 with our artwork: lines, areas and icons of the three kinds
+  EXPECT_GT(inked, 200);  // lines, areas and icons of the three kinds
   ClearMapData(TheMap);
 }
 
