@@ -56,7 +56,7 @@ PATTERNS = {
     # Vertical stripes.
     156: ["#...#...", "#...#...", "#...#...", "#...#...", "#...#...", "#...#...", "#...#...", "#...#..."],
     # Trees (forest).
-    157: ["........", "...#....", "..###...", ".#####..", "...#....", "........", "........", "........"],
+    157: ["........", "........", "...#....", "..###...", "........", "........", "........", "........"],
     158: ["llllllll", "lgllllll", "llllllll", "llllglll", "llllllll", "llllllll", "llglllll", "llllllgl"],
     159: ["uuuuuuuu", "uguuuuuu", "uuuuuuuu", "uuuuuguu", "uuuuuuuu", "uuuuuuuu", "uuuguuuu", "uuuuuuuu"],
     160: ["gl" * 4, "lg" * 4, "gl" * 4, "lg" * 4, "gl" * 4, "lg" * 4, "gl" * 4, "lg" * 4],
