@@ -6,6 +6,7 @@
 #include "view/drawing_resources.h"
 #include "view/map_window_win32.h"
 #include "view/selection.h"
+#include "view/view_state.h"
 
 namespace {
 
@@ -112,6 +113,14 @@ void DrawSelection(void *context) {
   std::vector<highlight_shape_t> shapes;
   PlanSelectionHighlight(shapes);
   if (shapes.empty() || !MakeSelectionDrawing()) return;
+  // While a drag pans the old picture, the highlight moves with it.
+  const int32_t dx = -TheView.pending_pan_x, dy = TheView.pending_pan_y;
+  if (dx || dy)
+    for (highlight_shape_t &shape : shapes) {
+      shape.left += dx;
+      shape.top += dy;
+      for (screen_point_t &p : shape.points) p = {p.x + dx, p.y + dy};
+    }
   const int saved = SaveDC(dc);
   for (const highlight_shape_t &shape : shapes) DrawShape(dc, shape);
   RestoreDC(dc, saved);

@@ -339,6 +339,29 @@ TEST_F(MapWindowTest, SelectionIsHighlightedOverTheMap) {
   EXPECT_EQ(Mismatches(plain, 0, 0, Shown), 0) << "the highlight goes with the selection";
 }
 
+TEST_F(MapWindowTest, HighlightMovesWithTheDraggedPicture) {
+  ZoomFullMap();
+  Pump();
+  highlight_shape_t line;
+  ASSERT_TRUE(FirstWholeInWindow(kKindPolyline, line).object);
+  RepaintMapWindow();
+  const std::vector<COLORREF> still = [] {
+    std::vector<COLORREF> p(240 * 268);
+    for (int y = 0; y < 268; ++y)
+      for (int x = 0; x < 240; ++x) p[static_cast<size_t>(y * 240 + x)] = Shown(x, y);
+    return p;
+  }();
+  SendMessageW(MapWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(100, 100));
+  SendMessageW(MapWindow, WM_MOUSEMOVE, MK_LBUTTON, At(112, 105));
+  Pump();
+  ASSERT_EQ(TheView.pending_pan_x, -12);
+  // The whole composition, highlight included, is the still one moved 12 right and 5 down.
+  EXPECT_EQ(Mismatches(still, -12, -5, Shown), 0);
+  SendMessageW(MapWindow, WM_LBUTTONUP, 0, At(112, 105));
+  Pump();
+  Selection.clear();
+}
+
 // With the compass and without it, the same picture: which of the two points lie on the dart.
 void CompassPixels(bool &up, bool &right) {
   COLORREF plain[2], with[2];
