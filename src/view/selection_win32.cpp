@@ -10,31 +10,14 @@
 
 namespace {
 
-// The highlight pen (dashed, 4 pixels, scheme colour 4) and the pattern that polygons and images
-// are inverted with. Scheme colour 4 is the same by day and at night, so they are made once.
+// The highlight's line: red (scheme colour 4, the same by day and at night), 4 pixels, dashed.
+// A pen made by CreatePen draws solid when it is wider than one pixel, so the map drawing set's
+// object 1 cannot show the dashes; this one is geometric. Under it a background pen keeps the
+// gaps white. The pattern brush is object 2 of the set.
 HPEN SelectionPen = nullptr;
-HPEN GapPen = nullptr;  // under the dashes, so that the gaps show white
-HBRUSH SelectionBrush = nullptr;
+HPEN GapPen = nullptr;
 
-// Diagonal hatching, one byte per row, bit 7 leftmost: set bits are white, so XOR inverts them
-// and leaves the others; the highlight shows over light and dark fills alike.
-constexpr uint8_t kSelectionPattern[8] = {0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11};
-
-HBRUSH MakeSelectionBrush() {
-  struct {
-    BITMAPINFOHEADER header;
-    uint32_t pixels[64];
-  } dib = {};
-  dib.header.biSize = sizeof dib.header;
-  dib.header.biWidth = 8;
-  dib.header.biHeight = -8;
-  dib.header.biPlanes = 1;
-  dib.header.biBitCount = 32;
-  dib.header.biCompression = BI_RGB;
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) dib.pixels[y * 8 + x] = (kSelectionPattern[y] & (0x80 >> x)) ? 0xFFFFFF : 0;
-  return CreateDIBPatternBrushPt(&dib, DIB_RGB_COLORS);
-}
+HBRUSH SelectionBrush() { return static_cast<HBRUSH>(*MapDrawingObject(2)); }
 
 bool MakeSelectionDrawing() {
   if (!SelectionPen) {
@@ -42,8 +25,7 @@ bool MakeSelectionDrawing() {
     SelectionPen = ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT | PS_JOIN_MITER, 4, &red, 0, nullptr);
   }
   if (!GapPen) GapPen = CreatePen(PS_SOLID, 4, SchemeColors[0]);
-  if (!SelectionBrush) SelectionBrush = MakeSelectionBrush();
-  return SelectionPen && GapPen && SelectionBrush;
+  return SelectionPen && GapPen && SelectionBrush();
 }
 
 // A grey solid fill is merged (OR) rather than inverted: XOR would turn it into another grey.
@@ -64,14 +46,14 @@ void DrawShape(HDC dc, const highlight_shape_t &shape) {
   switch (shape.kind) {
     case highlight_shape_t::kImage:
       SetBkMode(dc, TRANSPARENT);
-      SelectObject(dc, SelectionBrush);
+      SelectObject(dc, SelectionBrush());
       PatBlt(dc, shape.left, shape.top, shape.width, shape.height, PATINVERT);
       break;
     case highlight_shape_t::kPolygon: {
       const std::vector<POINT> ring = ToPoints(shape.points);
       const int n = static_cast<int>(ring.size());
       SelectObject(dc, GetStockObject(NULL_PEN));
-      SelectObject(dc, SelectionBrush);
+      SelectObject(dc, SelectionBrush());
       SetROP2(dc, HasGreySolidFill(shape.type) ? R2_MERGEPEN : R2_XORPEN);
       Polygon(dc, ring.data(), n);
       SetROP2(dc, R2_COPYPEN);
@@ -129,7 +111,5 @@ void DrawSelection(void *context) {
 void DeleteSelectionDrawing() {
   if (SelectionPen) DeleteObject(SelectionPen);
   if (GapPen) DeleteObject(GapPen);
-  if (SelectionBrush) DeleteObject(SelectionBrush);
   SelectionPen = GapPen = nullptr;
-  SelectionBrush = nullptr;
 }

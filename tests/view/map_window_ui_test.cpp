@@ -256,6 +256,16 @@ double DistanceToLine(const std::vector<screen_point_t> &line, int x, int y) {
   return best;
 }
 
+// Even-odd test of a pixel centre against a closed ring.
+bool InsideRing(const std::vector<screen_point_t> &ring, int x, int y) {
+  bool in = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const double xi = ring[i].x, yi = ring[i].y, xj = ring[j].x, yj = ring[j].y;
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
 bool Inside(const screen_point_t &p, int margin) {
   return p.x >= margin && p.y >= margin && p.x < 240 - margin && p.y < 268 - margin;
 }
@@ -303,7 +313,8 @@ TEST_F(MapWindowTest, SelectionIsHighlightedOverTheMap) {
   EXPECT_GT(whites, 5);
   EXPECT_EQ(stray, 0);
 
-  // A polygon: its inside inverted by the hatching, its ring in black.
+  // A polygon: its inside XORed with the selection pattern (whose white pixels invert), its
+  // ring in black, nothing outside it.
   highlight_shape_t ring;
   ASSERT_TRUE(FirstWholeInWindow(kKindPolygon, ring).object);
   ASSERT_EQ(ring.kind, highlight_shape_t::kPolygon);
@@ -314,10 +325,10 @@ TEST_F(MapWindowTest, SelectionIsHighlightedOverTheMap) {
     for (int x = 0; x < 240; ++x) {
       const COLORREF was = plain[static_cast<size_t>(y * 240 + x)], now = Shown(x, y);
       if (now == was) continue;
-      const bool on_ring = DistanceToLine(ring.points, x, y) <= 1.0;
-      outline += on_ring && now == black;
-      inverted += !on_ring && now == (~was & 0xFFFFFF);
-      stray += !on_ring && now != (~was & 0xFFFFFF);
+      const double d = DistanceToLine(ring.points, x, y);
+      outline += d <= 1.0 && now == black;
+      inverted += d > 1.0 && now == (~was & 0xFFFFFF);
+      stray += d > 2.0 && !InsideRing(ring.points, x, y);
     }
   EXPECT_GT(inverted, 20);
   EXPECT_GT(outline, 20);
