@@ -13,6 +13,7 @@
 #include "resource_ids.h"
 #include "shell/menu_state.h"
 #include "shell/pending_view_win32.h"
+#include "view/drawing_resources.h"
 #include "view/map_window_win32.h"
 #include "view/modes/mouse_modes.h"
 #include "shell/shell_internal_win32.h"
@@ -122,6 +123,15 @@ void OnClose(HWND window) {
   DestroyWindow(window);
 }
 
+void ToggleNightView() {
+  const bool on = !NightView.load();
+  SetNightView(on);
+  if (HMENU main = MainMenu()) CheckMenuItem(main, kCmdNightView, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  RedrawMap();
+  UpdateMiniMapPicture();
+  if (MiniMap) RedrawWindow(MiniMap, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 void OnCommand(HWND window, UINT command) {
   const bool loading = LoaderBusy != 0;
   if (!loading && ForwardCommandToMode(command)) return;
@@ -210,6 +220,8 @@ void OnCommand(HWND window, UINT command) {
     case kCmdClose:
       CloseMap();
       return;
+    case kCmdNightView:
+      return ToggleNightView();
     default:
       return;
   }

@@ -40,6 +40,7 @@ enum : uint32_t {
   kCmdDeleteNone = 34158,
   kCmdCopy = 34159,
   kCmdSaveMap = 34171,
+  kCmdNightView = 34184,
   kCmdClose = 34186,
   kCmdScalesPlaceholder = 34190,
 };

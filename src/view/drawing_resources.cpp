@@ -16,6 +16,7 @@ void *HollowBrush = nullptr;
 void *GreyPen = nullptr;
 
 draw_handle UiFont = nullptr;
+draw_handle FixedFont = nullptr;
 draw_handle BlackPen = nullptr;
 draw_handle HoleBrush = nullptr;
 draw_handle ArrowBrush = nullptr;

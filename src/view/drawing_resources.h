@@ -27,6 +27,7 @@ bool SetNightView(bool on);
 
 // Shared objects made by CreateGdiObjects.
 extern draw_handle UiFont;        // "Arial" 13
+extern draw_handle FixedFont;     // "Courier New" 15: the tap box
 extern draw_handle BlackPen;      // solid, 1 pixel
 extern draw_handle HoleBrush;     // holes of flat-filled polygons
 extern draw_handle ArrowBrush;    // direction arrows

@@ -63,6 +63,8 @@ void CreateGdiObjects() {
   UiFont = CreateFontW(13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
   SmallFont = static_cast<HFONT>(UiFont);
+  FixedFont = CreateFontW(15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Courier New");
   BlackPen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
   GreyPen = CreatePen(PS_SOLID, 1, C(2));
   HollowBrush = GetStockObject(NULL_BRUSH);
@@ -79,6 +81,7 @@ void CreateGdiObjects() {
 void DeleteGdiObjects() {
   Delete(UiFont);
   SmallFont = nullptr;
+  Delete(FixedFont);
   Delete(BlackPen);
   Delete(GreyPen);
   HollowBrush = nullptr;

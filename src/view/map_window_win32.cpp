@@ -352,7 +352,7 @@ void ShowTapBox(int32_t x, int32_t y) {
   }
   lines[count++] = (std::wstring(AsWide(lat)) + L" " + AsWide(lon)).substr(0, 63);
   HDC dc = GetDC(MapWindow);
-  HGDIOBJ old_font = SelectObject(dc, GetStockObject(SYSTEM_FIXED_FONT));
+  HGDIOBJ old_font = SelectObject(dc, FixedFont ? static_cast<HFONT>(FixedFont) : GetStockObject(SYSTEM_FIXED_FONT));
   int32_t width = 0, text_h = 0;
   for (int i = 0; i < count; ++i) {
     SIZE sz;

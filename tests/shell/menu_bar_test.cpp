@@ -19,6 +19,7 @@
 #include "shell/shell_internal_win32.h"
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
+#include "view/drawing_resources.h"
 #include "view/scales.h"
 #include "view/view_services.h"
 #include "view/view_state.h"
@@ -190,6 +191,20 @@ TEST_F(MainMenuBar, LevelsMenuHasAnItemPerLevelUpToTenAndOneRadioCheck) {
     EXPECT_FALSE(Checked(levels, kCmdLevelFirst + 1)) << c.levels;
   }
   TheMap.bits.clear();
+}
+
+TEST_F(MainMenuBar, NightViewTogglesTheSchemeAndItsCheckMark) {
+  HMENU main = MainMenu();
+  ASSERT_FALSE(NightView.load());
+  SendMessageW(MainWindow, WM_COMMAND, kCmdNightView, 0);
+  EXPECT_TRUE(NightView.load());
+  EXPECT_TRUE(Checked(main, kCmdNightView));
+  EXPECT_EQ(SchemeColors[1], 0x3F3F3Fu);
+  EXPECT_EQ(SchemeColors[8], 0x80FFFFu);
+  SendMessageW(MainWindow, WM_COMMAND, kCmdNightView, 0);
+  EXPECT_FALSE(NightView.load());
+  EXPECT_FALSE(Checked(main, kCmdNightView));
+  for (int i = 0; i < kSchemeColorCount; ++i) EXPECT_EQ(SchemeColors[i], kDaySchemeColors[i]) << i;
 }
 
 TEST_F(MainMenuBar, ScalesMenuFollowsTheDistanceUnit) {

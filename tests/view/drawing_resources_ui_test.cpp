@@ -96,6 +96,21 @@ TEST_F(DrawingResources, EveryObjectAndIconIsMadeAsTheSetLists) {
   for (draw_handle font : LabelFonts) EXPECT_NE(font, nullptr);
 }
 
+TEST_F(DrawingResources, SharedFontsHaveTheirFacesAndHeights) {
+  struct font_case_t {
+    draw_handle *font;
+    const wchar_t *face;
+    LONG height;
+  };
+  const font_case_t cases[] = {{&UiFont, L"Arial", 13}, {&FixedFont, L"Courier New", 15}};
+  for (const font_case_t &c : cases) {
+    LOGFONTW font = {};
+    ASSERT_EQ(GetObjectW(static_cast<HGDIOBJ>(*c.font), sizeof font, &font), static_cast<int>(sizeof font)) << c.face;
+    EXPECT_STREQ(font.lfFaceName, c.face);
+    EXPECT_EQ(font.lfHeight, c.height) << c.face;
+  }
+}
+
 TEST_F(DrawingResources, CursorsAre32PixelsWithTheirHotspots) {
   const struct {
     const char *name;
