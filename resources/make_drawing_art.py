@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Writes the map's pattern bitmaps and point-icon cursors, and drawing_art.rc that lists them.
 
-Usage: make_drawing_art.py OUTPUT_DIR
+Usage: make_drawing_art.py OUTPUT_DIR DRAWING_RESOURCES_CPP
 
 Patterns are 8 x 8 pictures; the ones that are tinted are black and white only (white takes the
 tint, black stays black). Cursors are 32 x 32 with the symbol in the top-left 13 x 15 pixels and
 a black pixel on the hotspot (6, 7), where the point lies; the waypoint flag stands on (10, 20).
-The output depends on nothing but this file.
+The output depends on nothing but this file and the icon table of DRAWING_RESOURCES_CPP.
 """
 import os
+import re
 import struct
 import sys
 
@@ -81,23 +82,25 @@ def bmp_file(rows):
 
 # ---- Cursors --------------------------------------------------------------------------------
 
-# The 180 point-icon cursors in the order the map drawing set loads them (some appear twice).
-POINT_ICONS = [
-    570, 160, 151, 538, 539, 144, 603, 152, 113, 153, 154, 198, 155, 156, 157, 604, 605, 158, 159, 150,
-    134, 540, 541, 137, 535, 536, 537, 596, 138, 595, 597, 598, 599, 132, 139, 140, 149, 141, 197, 143,
-    133, 210, 145, 199, 146, 147, 148, 105, 129, 130, 131, 585, 106, 108, 212, 211, 103, 101, 104, 107,
-    109, 110, 111, 112, 113, 116, 115, 114, 117, 126, 121, 122, 125, 124, 123, 120, 128, 200, 201, 202,
-    203, 204, 205, 206, 209, 208, 214, 215, 216, 217, 543, 542, 544, 546, 547, 552, 548, 549, 550, 551,
-    553, 555, 554, 556, 164, 127, 195, 196, 188, 191, 190, 189, 194, 193, 192, 166, 187, 179, 168, 167,
-    169, 186, 185, 182, 181, 180, 184, 183, 170, 177, 175, 172, 178, 174, 176, 171, 173, 218, 219, 583,
-    136, 220, 221, 222, 601, 606, 114, 223, 224, 225, 226, 227, 228, 115, 116, 117, 118, 119, 602, 120,
-    121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140,
-]
+def point_icon_list(source):
+    """The 180 point-icon cursors in the order the map drawing set loads them (some appear twice),
+    read from the program's own table so the two never differ."""
+    with open(source, encoding='utf-8') as f:
+        text = f.read()
+    match = re.search(r'kPointIconResources\[kPointIconCount\]\s*=\s*\{([^}]*)\}', text)
+    if not match:
+        sys.exit('make_drawing_art: no kPointIconResources table in %s' % source)
+    numbers = [int(n) for n in re.findall(r'\d+', match.group(1))]
+    if len(numbers) != 180:
+        sys.exit('make_drawing_art: %d point icons in %s, expected 180' % (len(numbers), source))
+    return numbers
+
+
 GENERIC_ICON = 100
 WAYPOINT_ICON = 163
 
 # Symbols of the Garmin point themes, in the order of the model's icon list (theme i is drawn
-# on the cursor at position i of POINT_ICONS): shape, fill colour, letter.
+# on the cursor at position i of the point-icon list): shape, fill colour, letter.
 THEMES = [
     ('circle6', (230, 70, 70), None),     # large city
     ('circle5', (235, 110, 70), None),    # medium city
@@ -266,7 +269,7 @@ def main():
         lines.append('%d BITMAP "%s"\n' % (number, write('pattern_%d.bmp' % number, bmp_file(PATTERNS[number]))))
 
     art = {GENERIC_ICON: symbol('square', (255, 90, 90), '?')}
-    for position, number in enumerate(POINT_ICONS):
+    for position, number in enumerate(point_icon_list(sys.argv[2])):
         theme = THEMES[position] if position < len(THEMES) else SPARE
         art.setdefault(number, symbol(*theme))
     for number in sorted(art):
