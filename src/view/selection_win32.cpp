@@ -42,6 +42,19 @@ std::vector<POINT> ToPoints(const std::vector<screen_point_t> &in) {
   return out;
 }
 
+// Draws a stroke with the gap pen, then with the dashed selection pen over it: the geometric
+// pen leaves its gaps unpainted whatever the background mode.
+template <class Stroke>
+void StrokeDashedOnWhite(HDC dc, Stroke stroke) {
+  SetROP2(dc, R2_COPYPEN);
+  SetBkMode(dc, OPAQUE);
+  SetBkColor(dc, SchemeColors[0]);
+  SelectObject(dc, GapPen);
+  stroke();
+  SelectObject(dc, SelectionPen);
+  stroke();
+}
+
 void DrawShape(HDC dc, const highlight_shape_t &shape) {
   switch (shape.kind) {
     case highlight_shape_t::kImage:
@@ -63,24 +76,13 @@ void DrawShape(HDC dc, const highlight_shape_t &shape) {
     }
     case highlight_shape_t::kPolyline: {
       const std::vector<POINT> line = ToPoints(shape.points);
-      const int n = static_cast<int>(line.size());
-      SetROP2(dc, R2_COPYPEN);
-      SetBkMode(dc, OPAQUE);
-      SetBkColor(dc, SchemeColors[0]);
-      SelectObject(dc, GapPen);
-      Polyline(dc, line.data(), n);
-      SelectObject(dc, SelectionPen);
-      Polyline(dc, line.data(), n);
+      StrokeDashedOnWhite(dc, [&] { Polyline(dc, line.data(), static_cast<int>(line.size())); });
       break;
     }
     case highlight_shape_t::kPointItem: {
       const POINT p = {shape.points[0].x, shape.points[0].y};
-      SetROP2(dc, R2_COPYPEN);
-      SetBkMode(dc, OPAQUE);
-      SetBkColor(dc, SchemeColors[0]);
-      SelectObject(dc, SelectionPen);
       SelectObject(dc, GetStockObject(NULL_BRUSH));
-      Ellipse(dc, p.x - 8, p.y - 8, p.x + 9, p.y + 9);
+      StrokeDashedOnWhite(dc, [&] { Ellipse(dc, p.x - 8, p.y - 8, p.x + 9, p.y + 9); });
       SetPixel(dc, p.x, p.y, RGB(0, 0, 0));
       break;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "formats/garmin/img_decoder.h"
@@ -348,6 +349,43 @@ TEST_F(MapWindowTest, SelectionIsHighlightedOverTheMap) {
 
   ClearSelection();
   EXPECT_EQ(Mismatches(plain, 0, 0, Shown), 0) << "the highlight goes with the selection";
+}
+
+// The dashed circle round a point keeps its gaps white over any fill, as the dashed line does.
+TEST_F(MapWindowTest, PointCircleGapsAreWhiteOverAColouredMap) {
+  ZoomFullMap();
+  highlight_shape_t point;
+  ASSERT_TRUE(FirstWholeInWindow(kKindPoint, point).object);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 240, 268);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const COLORREF green = RGB(0, 160, 0), red = SchemeColors[4], white = RGB(255, 255, 255);
+  HBRUSH fill = CreateSolidBrush(green);
+  const RECT all = {0, 0, 240, 268};
+  FillRect(dc, &all, fill);
+  DeleteObject(fill);
+  DrawSelection(dc);
+  // The ring the 4-pixel pen covers on the circle through the box (x - 8, y - 8) to (x + 9, y + 9).
+  const double cx = point.points[0].x + 0.5, cy = point.points[0].y + 0.5;
+  int reds = 0, whites = 0, others = 0;
+  for (int y = point.points[0].y - 12; y <= point.points[0].y + 12; ++y)
+    for (int x = point.points[0].x - 12; x <= point.points[0].x + 12; ++x) {
+      const double r = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+      if (r < 7.5 || r > 9.0) continue;
+      const COLORREF c = GetPixel(dc, x, y);
+      reds += c == red;
+      whites += c == white;
+      others += c != red && c != white;
+    }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  Selection.clear();
+  EXPECT_GT(reds, 10);
+  EXPECT_GT(whites, 5);
+  EXPECT_EQ(others, 0);
 }
 
 TEST_F(MapWindowTest, HighlightMovesWithTheDraggedPicture) {
