@@ -14,9 +14,11 @@ extern HDC CompositionDC;
 bool CreateMapWindow(HWND parent, HINSTANCE instance);
 // Owned by the map window; true on success. Called by CreateMapWindow.
 bool CreateMiniMap(HINSTANCE instance);
-// Shut-down: the mini-map's picture and pens, the back buffer and the composition buffer.
+// Shut-down: the mini-map's picture and pens, the back buffer, the composition buffer and the
+// highlight's pens.
 void DeleteMapBuffers();
-// Shut-down: the highlight's pen and pattern brush (made by the first DrawSelection).
+// Shut-down: the highlight's two pens (made by the first DrawSelection; its pattern brush
+// belongs to the map drawing set).
 void DeleteSelectionDrawing();
 // Shows the popup at the cursor, owned by the main window, tracked with the left button.
 void TrackPopupAtCursor(HMENU menu);
