@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/win32/guarded_proc.h"
 #include "platform/win32/wide_text.h"
 #include "resource_ids.h"
 #include "shell/shell_win32.h"
@@ -50,6 +51,6 @@ INT_PTR CALLBACK FilterByLabelDlgProc(HWND dialog, UINT message, WPARAM wparam, 
 }  // namespace
 
 bool ShowFilterByLabelDialog(label_filter_t &filter) {
-  return DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(IDD_FILTER_LABEL), MainWindow, FilterByLabelDlgProc,
-                         reinterpret_cast<LPARAM>(&filter)) == 0;
+  return DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(IDD_FILTER_LABEL), MainWindow,
+                         GuardedDialogProc<FilterByLabelDlgProc>, reinterpret_cast<LPARAM>(&filter)) == 0;
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "formats/message_log.h"
+#include "platform/win32/guarded_proc.h"
 #include "platform/win32/wide_text.h"
 #include "resource_ids.h"
 #include "shell/shell_win32.h"
@@ -36,5 +37,6 @@ INT_PTR CALLBACK MessageLogDlgProc(HWND dialog, UINT message, WPARAM wparam, LPA
 }  // namespace
 
 void ShowMessageLog() {
-  DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(IDD_MESSAGE_LOG), MainWindow, MessageLogDlgProc, 0);
+  DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(IDD_MESSAGE_LOG), MainWindow,
+                  GuardedDialogProc<MessageLogDlgProc>, 0);
 }

@@ -5,6 +5,7 @@
 
 #include "formats/map_loading.h"
 #include "formats/map_saving.h"
+#include "platform/win32/guarded_proc.h"
 #include "platform/win32/wide_text.h"
 #include "resource_ids.h"
 #include "shell/shell_win32.h"
@@ -78,7 +79,7 @@ bool SaveAsDialog(const char16_t *extension, const char16_t * /*filter*/, char16
   size_t i = 0;
   for (; path[i] && i < kMapPathUnits; ++i) state->path[i] = path[i];
   state->path[i] = 0;
-  if (DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(IDD_SAVE_AS), MainWindow, SaveAsDlgProc,
+  if (DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(IDD_SAVE_AS), MainWindow, GuardedDialogProc<SaveAsDlgProc>,
                       reinterpret_cast<LPARAM>(state.get())) <= 0)
     return false;
   for (i = 0; state->path[i]; ++i) path[i] = state->path[i];

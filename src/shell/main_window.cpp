@@ -9,6 +9,7 @@
 #include "formats/message_log.h"
 #include "foundation/cs_lock.h"
 #include "model/map_data.h"
+#include "platform/win32/guarded_proc.h"
 #include "platform/wince/wince_shell.h"
 #include "resource_ids.h"
 #include "shell/menu_state.h"
@@ -319,7 +320,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 bool RegisterMainWindowClass(HINSTANCE instance) {
   WNDCLASSW wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = MainWndProc;
+  wc.lpfnWndProc = GuardedWindowProc<MainWndProc>;
   wc.hInstance = instance;
   wc.hIcon = LoadIconW(ProgramInstance ? ProgramInstance : GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_PROGRAM));
   wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));

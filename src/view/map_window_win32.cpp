@@ -14,6 +14,7 @@
 #include "model/attachments.h"
 #include "model/label_text.h"
 #include "model/map_data.h"
+#include "platform/win32/guarded_proc.h"
 #include "platform/wince/aygshell.h"
 #include "platform/win32/wide_text.h"
 #include "shell/shell_services.h"
@@ -493,7 +494,7 @@ bool CreateMapWindow(HWND parent, HINSTANCE instance) {
   ModeHost = &WindowHost;
   WNDCLASSW wc = {};
   wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = MapWindowProc;
+  wc.lpfnWndProc = GuardedWindowProc<MapWindowProc>;
   wc.hInstance = instance;
   wc.hCursor = static_cast<HCURSOR>(MouseState.mode_cursor);
   // Never painted with (no erase), but the class keeps a brush of its own: the grey brush
@@ -522,7 +523,7 @@ bool CreateMapWindow(HWND parent, HINSTANCE instance) {
 bool CreateMiniMap(HINSTANCE instance) {
   WNDCLASSW wc = {};
   wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = MiniMapProc;
+  wc.lpfnWndProc = GuardedWindowProc<MiniMapProc>;
   wc.hInstance = instance;
   wc.lpszClassName = L"mapview_mm";
   RegisterClassW(&wc);

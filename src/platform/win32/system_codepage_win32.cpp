@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/win32/guarded_proc.h"
+
 namespace {
 // 0 to 3 name the system's current pages (ANSI, OEM, Mac, thread), which differ from machine to
 // machine; a map names its page by number.
@@ -38,6 +40,11 @@ BOOL CALLBACK CollectCodePage(LPWSTR number) {
   return TRUE;
 }
 
+// A failure stops the enumeration with what was collected.
+BOOL CALLBACK GuardedEnumProc(LPWSTR number) {
+  return GuardedCall<BOOL>(FALSE, [&] { return CollectCodePage(number); });
+}
+
 }  // namespace
 
 std::vector<system_codepage_t> SupportedSystemCodePages() {
@@ -49,7 +56,7 @@ std::vector<system_codepage_t> SupportedSystemCodePages() {
              : nullptr;
   std::vector<std::u16string> numbers;
   EnumeratedPages = &numbers;
-  EnumSystemCodePagesW(CollectCodePage, CP_SUPPORTED);
+  EnumSystemCodePagesW(GuardedEnumProc, CP_SUPPORTED);
   EnumeratedPages = nullptr;
   std::vector<system_codepage_t> pages;
   for (const std::u16string &number : numbers) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win32/guarded_proc.h"
+
 namespace {
 
 constexpr wchar_t kMenuBarClass[] = L"trova_menubar";
@@ -145,7 +147,7 @@ LRESULT CALLBACK MenuBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 bool RegisterMenuBarClass() {
   static bool done = [] {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = MenuBarProc;
+    wc.lpfnWndProc = GuardedWindowProc<MenuBarProc>;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
