@@ -4,7 +4,7 @@
 
 namespace trova_test {
 
-// Path of a file in ../shared/data (written by other programs).
+// Path of a file in tests/data/external (written by other programs).
 std::string SharedData(const std::string &relative);
 // Path of a small fixture in tests/data.
 std::string TestData(const std::string &relative);

@@ -1,5 +1,5 @@
 #pragma once
-// The listings beside the mkgmap images in ../shared/data/img (*.img.txt), read into objects that
+// The listings beside the mkgmap images in tests/data/external/img (*.img.txt), read into objects that
 // compare with what the decoder gives.
 #include <cstdint>
 #include <ostream>

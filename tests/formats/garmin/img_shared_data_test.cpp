@@ -1,4 +1,4 @@
-// The mkgmap images of ../shared/data/img against the listings mkgmap's own reader made of them.
+// The mkgmap images of tests/data/external/img against the listings mkgmap's own reader made of them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
