@@ -202,8 +202,8 @@ TEST_F(LevelTest, BackupThatDoesNotFitAsksNamingTheAction) {
   BuildMap({22, 20}, {0, 1});
   ASSERT_TRUE(ChangeLevelSettings(0, 23, 0));
   const uint32_t estimate = EstimateMapMemory();
-  EXPECT_GT(BackupMemoryNeeded(estimate), estimate);
-  for (uint64_t probe : {uint64_t{estimate}, BackupMemoryNeeded(estimate)}) {
+  EXPECT_GT(BackupMemoryNeeded(TheMap), estimate);
+  for (uint64_t probe : {uint64_t{estimate}, BackupMemoryNeeded(TheMap)}) {
     SCOPED_TRACE(probe);
     FakeFreeMemory = static_cast<size_t>(probe);
     const std::string before = Levels();
