@@ -75,6 +75,12 @@ void BM_RemoveLevel(benchmark::State &state) {
 }
 BENCHMARK(BM_RemoveLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every object of the map lies on level 0: all are deleted and measured again.
+void BM_RemoveLevelZero(benchmark::State &state) {
+  MeasureLevelAction(state, [] { return RemoveLevel(0); });
+}
+BENCHMARK(BM_RemoveLevelZero)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // One undo and one redo per iteration, each reported on its own (undo_ms, redo_ms: the
 // slowest seen). A selected object makes every swap check the selection against the map.
 template <class Action>

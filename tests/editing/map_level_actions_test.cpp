@@ -132,6 +132,23 @@ TEST_F(LevelTest, InsertAndRemoveMoveItemsAndEndLevels) {
   }
 }
 
+// What a removal deletes no longer counts in the boxes, areas and the polygon order.
+TEST_F(LevelTest, RemovalMeasuresTheObjectsItChanged) {
+  TheMap.bits = {24, 22, 20};
+  TheMap.zoom = {0, 1, 2};
+  object_element_t big = Square(10, 10, 5), small = Square(0, 0, 1);
+  big.level = 1;
+  map_object_t *shrinking = AddPolygon({small, big});
+  map_object_t *middle = AddPolygon({Square(0, 0, 2)});
+  SortObjectsByArea(TheMap.lists[kKindPolygon].objects);
+  ASSERT_EQ(FirstObject(kKindPolygon), shrinking);
+  ASSERT_TRUE(CRemoveLevelAction(1).Do());
+  EXPECT_EQ(shrinking->bbox.x1, 1.0f);
+  EXPECT_EQ(shrinking->bbox.y1, 1.0f);
+  EXPECT_LT(shrinking->area_key, middle->area_key);
+  EXPECT_EQ(FirstObject(kKindPolygon), middle);
+}
+
 TEST_F(LevelTest, NamesCarryTheLevel) {
   EXPECT_EQ(NameOf(CInsertLevelAction(0)), "Insert level 0");
   EXPECT_EQ(NameOf(CRemoveLevelAction(9)), "Remove level 9");
