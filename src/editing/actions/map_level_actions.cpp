@@ -87,7 +87,6 @@ bool CChangeTypeSetDeepAction::Do() {
   cs_lock guard(&MapLock);
   const type_set_converter_fn convert = FindTypeSetConverter(TheMap.type_set, new_);
   if (convert == nullptr) return false;
-  old_ = TheMap.type_set;
   TheMap.type_set = new_;
   ForEachLiveMapObject(TheMap, [&](map_object_t &object) {
     const unsigned kind = object.kind;
