@@ -140,7 +140,7 @@ TEST_F(LevelTest, RemovalMeasuresTheObjectsItChanged) {
   big.level = 1;
   map_object_t *shrinking = AddPolygon({small, big});
   map_object_t *middle = AddPolygon({Square(0, 0, 2)});
-  SortObjectsByArea(TheMap.lists[kKindPolygon].objects);
+  SortObjectsByArea(TheMap.lists[kKindPolygon]);
   ASSERT_EQ(FirstObject(kKindPolygon), shrinking);
   ASSERT_TRUE(CRemoveLevelAction(1).Do());
   EXPECT_EQ(shrinking->bbox.x1, 1.0f);

@@ -120,6 +120,34 @@ void AppendMapLevelState(std::string &out) {
   }
 }
 
+// The spatial index answers as a walk over the boxes would, for objects and images alike: every
+// step that moves a box has told it.
+void CheckIndexAgreesWithWalk() {
+  // The last two graze the image's edges, which its moves cross.
+  static const rect_t kQueries[] = {
+      {0, 0, 10, 10}, {0, 0, 2, 2}, {4, 4, 5, 6}, {0.9f, 0.985f, 1.6f, 0.995f}, {1.52f, 1.0f, 1.6f, 1.2f}};
+  for (const rect_t &rect : kQueries) {
+    for (unsigned kind = 0; kind < 3; ++kind) {
+      std::vector<const map_object_t *> walked, indexed;
+      for (const map_object_t &o : TheMap.lists[kind].objects)
+        if (RectsIntersect(o.bbox, rect)) walked.push_back(&o);
+      ForEachObjectInRect(TheMap, kind, rect, [&](map_object_t &o) {
+        indexed.push_back(&o);
+        return true;
+      });
+      ASSERT_EQ(indexed, walked) << "kind " << kind;
+    }
+    std::vector<const image_t *> walked, indexed;
+    for (const image_t &image : TheMap.attachments)
+      if (RectsIntersect(image.bounds, rect)) walked.push_back(&image);
+    ForEachImageInRect(TheMap, rect, [&](image_t &image) {
+      indexed.push_back(&image);
+      return true;
+    });
+    ASSERT_EQ(indexed, walked) << "images";
+  }
+}
+
 // Everything an edit may touch, with the records' addresses: after an undo the history's
 // pointers must name the live records again.
 std::string Snapshot() {
@@ -449,6 +477,7 @@ TEST_F(PropertyTest, EveryStateComesBackExactly) {
       }
       ASSERT_EQ(ActionGroupLevel, 0);
       ASSERT_NO_FATAL_FAILURE(CheckSelection());
+      ASSERT_NO_FATAL_FAILURE(CheckIndexAgreesWithWalk());
     }
     while (CanUndo()) UndoLastAction();
     ASSERT_EQ(Snapshot(), *states[0]);

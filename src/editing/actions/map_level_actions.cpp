@@ -209,7 +209,7 @@ bool CRemoveLevelAction::Do() {
     if (object.end_level > i) --object.end_level;
     if (object.end_level > top) object.end_level = static_cast<uint8_t>(top);
   });
-  if (resort) SortObjectsByArea(map.lists[kKindPolygon].objects);
+  if (resort) SortObjectsByArea(map.lists[kKindPolygon]);
   return true;
 }
 
