@@ -1,0 +1,313 @@
+#include "editing/operations/level_join.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <vector>
+
+#include "editing/actions/map_pass_action.h"
+#include "editing/operations/element_moves.h"
+#include "formats/loader_flags.h"
+#include "foundation/numeric.h"
+#include "model/map_data.h"
+#include "model/type_set.h"
+#include "shell/shell_services.h"
+
+namespace {
+
+// Metres of a grid cell to degrees.
+constexpr float kDegreesPerMetre = 9e-6f;
+constexpr unsigned kLevelCount = 256;
+
+// The cell of `level` in degrees; 0 where the type set has no grid or gives nonsense.
+float Tolerance(const map_data_t &map, int level) {
+  const grid_cell_fn cell = map.type_set ? map.type_set->grid_cell_size : nullptr;
+  const float t = cell ? cell(map, level) * kDegreesPerMetre : 0.0f;
+  return std::isfinite(t) && t > 0.0f ? t : 0.0f;
+}
+
+bool HasBox(const rect_t &r) { return r.x1 >= r.x0 && r.y1 >= r.y0; }
+
+bool Within(float a, float b, float t) { return std::fabs(static_cast<double>(a) - b) <= static_cast<double>(t); }
+
+// Floats just outside the exact bounds, so that a strip lookup never misses an edge by rounding.
+float FloatBelow(double v) {
+  float f = static_cast<float>(v);
+  if (static_cast<double>(f) > v) f = std::nextafter(f, -INFINITY);
+  return f;
+}
+float FloatAbove(double v) {
+  float f = static_cast<float>(v);
+  if (static_cast<double>(f) < v) f = std::nextafter(f, INFINITY);
+  return f;
+}
+
+bool SameFeature(const map_object_t &a, const map_object_t &b) {
+  return GetObjectTypeCode(a) == GetObjectTypeCode(b) && a.label == b.label;
+}
+
+bool Candidate(const map_object_t &o) { return !IsObjectHidden(o) && !IsWtrObject(o); }
+
+// One element or point item filed in a strip: the object's place among the filed objects, and
+// the item's index in it.
+struct entry_t {
+  uint32_t object;
+  uint32_t item;
+};
+
+// The items of one object list, filed by strip: the entries of strip s are
+// entries[starts[s] .. starts[s + 1]), in list order.
+class strip_buckets_t {
+ public:
+  template <class Position>
+  void File(std::list<map_object_t> &list, const strip_layout_t &strips, bool points, Position west_of) {
+    objects_.clear();
+    for (map_object_t &o : list)
+      if (Candidate(o)) objects_.push_back(&o);
+    starts_.assign(static_cast<size_t>(strips.count) + 1, 0);
+    // Counted first, so that the table holds exactly what is filed.
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        for (size_t s = 1; s < starts_.size(); ++s) starts_[s] += starts_[s - 1];
+        entries_.resize(starts_.back());
+        fill_.assign(starts_.begin(), starts_.end() - 1);
+      }
+      for (uint32_t k = 0; k < objects_.size(); ++k) {
+        const map_object_t &o = *objects_[k];
+        const size_t n = points ? o.points.size() : o.elements.size();
+        for (uint32_t i = 0; i < n; ++i) {
+          float x;
+          if (!west_of(o, i, x)) continue;
+          const uint32_t s = StripIndex(x, strips);
+          if (pass == 0)
+            ++starts_[s + 1];
+          else
+            entries_[fill_[s]++] = entry_t{k, i};
+        }
+      }
+    }
+    fill_.clear();
+    fill_.shrink_to_fit();
+  }
+
+  const std::vector<map_object_t *> &objects() const { return objects_; }
+  const entry_t *begin(uint32_t strip) const { return entries_.data() + starts_[strip]; }
+  const entry_t *end(uint32_t strip) const { return entries_.data() + starts_[strip + 1]; }
+
+  void Free() {
+    std::vector<map_object_t *>().swap(objects_);
+    std::vector<entry_t>().swap(entries_);
+    std::vector<uint32_t>().swap(starts_);
+  }
+
+ private:
+  std::vector<map_object_t *> objects_;
+  std::vector<entry_t> entries_;
+  std::vector<uint32_t> starts_, fill_;
+};
+
+class level_join_t {
+ public:
+  explicit level_join_t(map_data_t &map) : map_(map) {
+    for (const object_list_t &list : map.lists) total_ += list.objects.size();
+    for (unsigned level = 0; level < kLevelCount; ++level) {
+      tolerance_[level] = Tolerance(map, static_cast<int>(level));
+      largest_ = std::max(largest_, tolerance_[level]);
+    }
+    strips_ = LayoutStrips(map, total_);
+  }
+
+  bool Run() {
+    bool done = JoinElements(kKindPolyline) && JoinElements(kKindPolygon) && JoinPoints();
+    buckets_.Free();
+    return done;
+  }
+
+ private:
+  // The strips an item at longitude x may find its copies in.
+  void Reach(float x, uint32_t &first, uint32_t &last) const {
+    first = StripIndex(FloatBelow(static_cast<double>(x) - largest_), strips_);
+    last = StripIndex(FloatAbove(static_cast<double>(x) + largest_), strips_);
+  }
+
+  void ObjectDone() {
+    ++done_;
+    SetProgressPercent(static_cast<int32_t>(done_ * 100 / total_));
+  }
+
+  // Matches of one item, taken in list order whatever strip they came from, so that the result
+  // is that of comparing every pair in list order.
+  void SortHits() {
+    if (hits_.size() > 1)
+      std::sort(hits_.begin(), hits_.end(), [](const entry_t &a, const entry_t &b) {
+        return a.object != b.object ? a.object < b.object : a.item < b.item;
+      });
+  }
+
+  bool JoinElements(unsigned kind) {
+    buckets_.File(map_.lists[kind].objects, strips_, false, [](const map_object_t &o, uint32_t i, float &x) {
+      const object_element_t &e = o.elements[i];
+      x = e.bbox.x0;
+      return !e.deleted && HasBox(e.bbox);
+    });
+    const std::vector<map_object_t *> &objects = buckets_.objects();
+    for (uint32_t k = 0; k < objects.size(); ++k) {
+      map_object_t &d = *objects[k];
+      bool received = false;
+      // Elements received on the way are matched in their turn as well.
+      for (size_t g = 0; g < d.elements.size(); ++g) {
+        if (LoadInterrupt.load(std::memory_order_relaxed)) return false;
+        if (!Candidate(d)) break;
+        const object_element_t &element = d.elements[g];
+        if (element.deleted || !HasBox(element.bbox)) continue;
+        const rect_t box = element.bbox;
+        const uint8_t level = element.level;
+        hits_.clear();
+        uint32_t first, last;
+        Reach(box.x0, first, last);
+        for (uint32_t s = first; s <= last; ++s)
+          for (const entry_t *e = buckets_.begin(s); e != buckets_.end(s); ++e) {
+            const map_object_t &j = *objects[e->object];
+            if (&j == &d || !Candidate(j) || !SameFeature(d, j)) continue;
+            const object_element_t &l = j.elements[e->item];
+            if (l.deleted || l.level <= level) continue;
+            const float t = tolerance_[l.level];
+            if (Within(l.bbox.x0, box.x0, t) && Within(l.bbox.y0, box.y0, t) && Within(l.bbox.x1, box.x1, t) &&
+                Within(l.bbox.y1, box.y1, t))
+              hits_.push_back(*e);
+          }
+        SortHits();
+        for (const entry_t &hit : hits_) {
+          map_object_t &j = *objects[hit.object];
+          if (!Candidate(j)) continue;  // joined through an earlier element
+          size_t moving = 0;
+          for (const object_element_t &e : j.elements) moving += e.deleted ? 0 : 1;
+          size_t to = GrowElements(d.elements, moving);
+          for (object_element_t &e : j.elements)
+            if (!e.deleted) MoveElement(e, d.elements[to++]);
+          j.flags |= kObjDeleted;
+          received = true;
+        }
+      }
+      if (received) {
+        d.flags |= kObjModified;
+        RefreshObjectGeometry(d, map_, false);
+      }
+      ObjectDone();
+    }
+    return true;
+  }
+
+  bool JoinPoints() {
+    buckets_.File(map_.lists[kKindPoint].objects, strips_, true, [](const map_object_t &o, uint32_t i, float &x) {
+      x = o.points[i].x;
+      return !o.points[i].deleted;
+    });
+    const std::vector<map_object_t *> &objects = buckets_.objects();
+    for (uint32_t k = 0; k < objects.size(); ++k) {
+      map_object_t &d = *objects[k];
+      bool received = false;
+      for (size_t p = 0; p < d.points.size(); ++p) {
+        if (LoadInterrupt.load(std::memory_order_relaxed)) return false;
+        if (!Candidate(d)) break;
+        const object_point_t point = d.points[p];
+        if (point.deleted) continue;
+        hits_.clear();
+        uint32_t first, last;
+        Reach(point.x, first, last);
+        for (uint32_t s = first; s <= last; ++s)
+          for (const entry_t *e = buckets_.begin(s); e != buckets_.end(s); ++e) {
+            const map_object_t &q = *objects[e->object];
+            if (&q == &d || !Candidate(q) || !SameFeature(d, q)) continue;
+            const object_point_t &item = q.points[e->item];
+            if (item.deleted || item.level <= point.level) continue;
+            const float t = tolerance_[item.level];
+            if (Within(item.x, point.x, t) && Within(item.y, point.y, t)) hits_.push_back(*e);
+          }
+        SortHits();
+        for (const entry_t &hit : hits_) {
+          map_object_t &q = *objects[hit.object];
+          if (!Candidate(q) || SharesLevel(d, q)) continue;
+          size_t moving = 0;
+          for (const object_point_t &item : q.points) moving += item.deleted ? 0 : 1;
+          const size_t to = d.points.size();
+          d.points.resize(to + moving);
+          size_t at = to;
+          for (object_point_t &item : q.points)
+            if (!item.deleted) {
+              d.points[at++] = item;
+              item.deleted = 1;
+            }
+          q.flags |= kObjDeleted;
+          received = true;
+        }
+      }
+      if (received) {
+        d.flags |= kObjModified;
+        RefreshObjectGeometry(d, map_, false);
+      }
+      ObjectDone();
+    }
+    return true;
+  }
+
+  // Point objects that both have an item on one level, deleted items included, stay apart.
+  static bool SharesLevel(const map_object_t &a, const map_object_t &b) {
+    std::bitset<kLevelCount> levels;
+    for (const object_point_t &item : a.points) levels.set(item.level);
+    for (const object_point_t &item : b.points)
+      if (levels.test(item.level)) return true;
+    return false;
+  }
+
+  map_data_t &map_;
+  uint64_t total_ = 0, done_ = 0;
+  float tolerance_[kLevelCount];
+  float largest_ = 0.0f;
+  strip_layout_t strips_;
+  strip_buckets_t buckets_;
+  std::vector<entry_t> hits_;
+};
+
+}  // namespace
+
+strip_layout_t LayoutStrips(const map_data_t &map, uint64_t objects) {
+  const rect_t &bounds = map.bounds;
+  strip_layout_t strips;
+  const double width = bounds.x1 > bounds.x0 ? static_cast<double>(bounds.x1) - bounds.x0 : 0.0;
+  strips.west = std::isfinite(bounds.x0) ? bounds.x0 : 0.0f;
+  const double limit = static_cast<double>(objects / 4 + 1024);
+  const int levels = static_cast<int>(map.bits.size());
+  float width_of_strip = levels >= 2 ? Tolerance(map, levels - 2) : 0.0f;
+  if (!(width_of_strip > 0.0f)) width_of_strip = width > 0.0 && std::isfinite(width) ? static_cast<float>(width / 1024) : 1.0f;
+  if (!(width_of_strip > 0.0f)) width_of_strip = 1.0f;
+  double count = std::floor(width / width_of_strip) + 2;
+  while (count > limit) {
+    width_of_strip *= 2.0f;
+    count = std::floor(count / 2) + 1;
+  }
+  strips.width = width_of_strip;
+  strips.count = static_cast<uint32_t>(count);
+  return strips;
+}
+
+uint32_t StripIndex(float x, const strip_layout_t &strips) {
+  const float inverse = 1.0f / strips.width;
+  const int64_t i = int64_t{FloorToInt(x * inverse)} - int64_t{FloorToInt(strips.west * inverse)};
+  if (i < 0) return 0;
+  return i >= strips.count ? strips.count - 1 : static_cast<uint32_t>(i);
+}
+
+bool JoinMapObjectsAcrossLevels(map_data_t &map) {
+  if (map.bits.size() < 2) return true;
+  bool empty = true;
+  for (const object_list_t &list : map.lists) empty = empty && list.objects.empty();
+  if (empty) return true;
+  const bool done = level_join_t(map).Run();
+  // Receivers were measured again without moving; the area order follows their new keys.
+  SortObjectsByArea(map.lists[kKindPolygon]);
+  EndProgress();
+  return done;
+}
+
+bool JoinObjectsAcrossLevels() { return PerformMapPass(u"join objects across levels", JoinMapObjectsAcrossLevels); }
