@@ -48,72 +48,100 @@ bool SameFeature(const map_object_t &a, const map_object_t &b) {
 
 bool Candidate(const map_object_t &o) { return !IsObjectHidden(o) && !IsWtrObject(o); }
 
-// One element or point item filed in a strip: the object's place among the filed objects, and
-// the item's index in it.
+// Type code and label in 24 bits: most items of a strip are other features, told apart by this
+// without reading their objects.
+uint32_t FeatureHash(const map_object_t &o) {
+  uint32_t h = 2166136261u ^ GetObjectTypeCode(o);
+  h *= 16777619u;
+  const char16_t *label = o.label.c_str();
+  for (size_t i = 0, n = o.label.length(); i < n; ++i) h = (h ^ label[i]) * 16777619u;
+  return (h ^ (h >> 24)) & 0xFFFFFF;
+}
+
+// One element or point item filed in a strip: the object's place among the filed objects, the
+// item's index in it, its west edge (a point's x), and its object's feature hash above its level.
 struct entry_t {
   uint32_t object;
   uint32_t item;
+  float x;
+  uint32_t tag;
+  uint8_t level() const { return static_cast<uint8_t>(tag); }
+  uint32_t feature() const { return tag >> 8; }
 };
 
 // The items of one object list, filed by strip: the entries of strip s are
 // entries[starts[s] .. starts[s + 1]), in list order.
 class strip_buckets_t {
  public:
-  template <class Position>
-  void File(std::list<map_object_t> &list, const strip_layout_t &strips, bool points, Position west_of) {
+  // `where(object, i, x, level)` gives the west edge and level of item i, false for an item that
+  // is not filed.
+  template <class Where>
+  void File(std::list<map_object_t> &list, const strip_layout_t &strips, bool points, Where where) {
     objects_.clear();
-    for (map_object_t &o : list)
-      if (Candidate(o)) objects_.push_back(&o);
+    features_.clear();
+    levels_.reset();
     starts_.assign(static_cast<size_t>(strips.count) + 1, 0);
     // Counted first, so that the table holds exactly what is filed.
-    for (int pass = 0; pass < 2; ++pass) {
-      if (pass == 1) {
-        for (size_t s = 1; s < starts_.size(); ++s) starts_[s] += starts_[s - 1];
-        entries_.resize(starts_.back());
-        fill_.assign(starts_.begin(), starts_.end() - 1);
-      }
-      for (uint32_t k = 0; k < objects_.size(); ++k) {
-        const map_object_t &o = *objects_[k];
-        const size_t n = points ? o.points.size() : o.elements.size();
-        for (uint32_t i = 0; i < n; ++i) {
-          float x;
-          if (!west_of(o, i, x)) continue;
-          const uint32_t s = StripIndex(x, strips);
-          if (pass == 0)
-            ++starts_[s + 1];
-          else
-            entries_[fill_[s]++] = entry_t{k, i};
-        }
+    for (map_object_t &o : list) {
+      if (!Candidate(o)) continue;
+      objects_.push_back(&o);
+      features_.push_back(FeatureHash(o));
+      const size_t n = points ? o.points.size() : o.elements.size();
+      for (uint32_t i = 0; i < n; ++i) {
+        float x;
+        uint8_t level;
+        if (!where(o, i, x, level)) continue;
+        ++starts_[StripIndex(x, strips) + 1];
+        levels_.set(level);
       }
     }
-    fill_.clear();
-    fill_.shrink_to_fit();
+    // Items on one level have no copies among themselves: nothing to look up.
+    if (levels_.count() < 2) {
+      entries_.clear();
+      std::fill(starts_.begin(), starts_.end(), 0);
+      return;
+    }
+    for (size_t s = 1; s < starts_.size(); ++s) starts_[s] += starts_[s - 1];
+    entries_.resize(starts_.back());
+    std::vector<uint32_t> fill(starts_.begin(), starts_.end() - 1);
+    for (uint32_t k = 0; k < objects_.size(); ++k) {
+      const map_object_t &o = *objects_[k];
+      const size_t n = points ? o.points.size() : o.elements.size();
+      for (uint32_t i = 0; i < n; ++i) {
+        float x;
+        uint8_t level;
+        if (where(o, i, x, level)) entries_[fill[StripIndex(x, strips)]++] = entry_t{k, i, x, features_[k] << 8 | level};
+      }
+    }
   }
 
+  // Whether an item is filed on `level`.
+  bool HasLevel(unsigned level) const { return levels_.test(level); }
   const std::vector<map_object_t *> &objects() const { return objects_; }
+  uint32_t feature(uint32_t object) const { return features_[object]; }
   const entry_t *begin(uint32_t strip) const { return entries_.data() + starts_[strip]; }
   const entry_t *end(uint32_t strip) const { return entries_.data() + starts_[strip + 1]; }
 
   void Free() {
     std::vector<map_object_t *>().swap(objects_);
+    std::vector<uint32_t>().swap(features_);
     std::vector<entry_t>().swap(entries_);
     std::vector<uint32_t>().swap(starts_);
   }
 
  private:
   std::vector<map_object_t *> objects_;
+  std::vector<uint32_t> features_;
   std::vector<entry_t> entries_;
-  std::vector<uint32_t> starts_, fill_;
+  std::vector<uint32_t> starts_;
+  std::bitset<kLevelCount> levels_;
 };
 
 class level_join_t {
  public:
   explicit level_join_t(map_data_t &map) : map_(map) {
     for (const object_list_t &list : map.lists) total_ += list.objects.size();
-    for (unsigned level = 0; level < kLevelCount; ++level) {
-      tolerance_[level] = Tolerance(map, static_cast<int>(level));
-      largest_ = std::max(largest_, tolerance_[level]);
-    }
+    for (unsigned level = 0; level < kLevelCount; ++level) tolerance_[level] = Tolerance(map, static_cast<int>(level));
     strips_ = LayoutStrips(map, total_);
   }
 
@@ -124,10 +152,23 @@ class level_join_t {
   }
 
  private:
-  // The strips an item at longitude x may find its copies in.
-  void Reach(float x, uint32_t &first, uint32_t &last) const {
-    first = StripIndex(FloatBelow(static_cast<double>(x) - largest_), strips_);
-    last = StripIndex(FloatAbove(static_cast<double>(x) + largest_), strips_);
+  // After filing: how far an item on each level looks for copies, the largest tolerance of the
+  // levels above it that hold filed items; -1 where none does.
+  void MeasureReach() {
+    float reach = -1.0f;
+    for (unsigned level = kLevelCount; level-- > 0;) {
+      reach_[level] = reach;
+      if (buckets_.HasLevel(level)) reach = std::max(reach, tolerance_[level]);
+    }
+  }
+
+  // The strips an item at longitude x on `level` may find its copies in; false for none.
+  bool Reach(float x, uint8_t level, uint32_t &first, uint32_t &last) const {
+    const float reach = reach_[level];
+    if (reach < 0.0f) return false;
+    first = StripIndex(FloatBelow(static_cast<double>(x) - reach), strips_);
+    last = StripIndex(FloatAbove(static_cast<double>(x) + reach), strips_);
+    return true;
   }
 
   void ObjectDone() {
@@ -145,11 +186,14 @@ class level_join_t {
   }
 
   bool JoinElements(unsigned kind) {
-    buckets_.File(map_.lists[kind].objects, strips_, false, [](const map_object_t &o, uint32_t i, float &x) {
-      const object_element_t &e = o.elements[i];
-      x = e.bbox.x0;
-      return !e.deleted && HasBox(e.bbox);
-    });
+    buckets_.File(map_.lists[kind].objects, strips_, false,
+                  [](const map_object_t &o, uint32_t i, float &x, uint8_t &level) {
+                    const object_element_t &e = o.elements[i];
+                    x = e.bbox.x0;
+                    level = e.level;
+                    return !e.deleted && HasBox(e.bbox);
+                  });
+    MeasureReach();
     const std::vector<map_object_t *> &objects = buckets_.objects();
     for (uint32_t k = 0; k < objects.size(); ++k) {
       map_object_t &d = *objects[k];
@@ -164,15 +208,17 @@ class level_join_t {
         const uint8_t level = element.level;
         hits_.clear();
         uint32_t first, last;
-        Reach(box.x0, first, last);
+        if (!Reach(box.x0, level, first, last)) continue;
+        const uint32_t feature = buckets_.feature(k);
         for (uint32_t s = first; s <= last; ++s)
           for (const entry_t *e = buckets_.begin(s); e != buckets_.end(s); ++e) {
+            if (e->level() <= level || e->feature() != feature || !Within(e->x, box.x0, tolerance_[e->level()]))
+              continue;
             const map_object_t &j = *objects[e->object];
             if (&j == &d || !Candidate(j) || !SameFeature(d, j)) continue;
             const object_element_t &l = j.elements[e->item];
-            if (l.deleted || l.level <= level) continue;
             const float t = tolerance_[l.level];
-            if (Within(l.bbox.x0, box.x0, t) && Within(l.bbox.y0, box.y0, t) && Within(l.bbox.x1, box.x1, t) &&
+            if (!l.deleted && Within(l.bbox.y0, box.y0, t) && Within(l.bbox.x1, box.x1, t) &&
                 Within(l.bbox.y1, box.y1, t))
               hits_.push_back(*e);
           }
@@ -199,10 +245,13 @@ class level_join_t {
   }
 
   bool JoinPoints() {
-    buckets_.File(map_.lists[kKindPoint].objects, strips_, true, [](const map_object_t &o, uint32_t i, float &x) {
-      x = o.points[i].x;
-      return !o.points[i].deleted;
-    });
+    buckets_.File(map_.lists[kKindPoint].objects, strips_, true,
+                  [](const map_object_t &o, uint32_t i, float &x, uint8_t &level) {
+                    x = o.points[i].x;
+                    level = o.points[i].level;
+                    return !o.points[i].deleted;
+                  });
+    MeasureReach();
     const std::vector<map_object_t *> &objects = buckets_.objects();
     for (uint32_t k = 0; k < objects.size(); ++k) {
       map_object_t &d = *objects[k];
@@ -214,15 +263,17 @@ class level_join_t {
         if (point.deleted) continue;
         hits_.clear();
         uint32_t first, last;
-        Reach(point.x, first, last);
+        if (!Reach(point.x, point.level, first, last)) continue;
+        const uint32_t feature = buckets_.feature(k);
         for (uint32_t s = first; s <= last; ++s)
           for (const entry_t *e = buckets_.begin(s); e != buckets_.end(s); ++e) {
+            if (e->level() <= point.level || e->feature() != feature ||
+                !Within(e->x, point.x, tolerance_[e->level()]))
+              continue;
             const map_object_t &q = *objects[e->object];
             if (&q == &d || !Candidate(q) || !SameFeature(d, q)) continue;
             const object_point_t &item = q.points[e->item];
-            if (item.deleted || item.level <= point.level) continue;
-            const float t = tolerance_[item.level];
-            if (Within(item.x, point.x, t) && Within(item.y, point.y, t)) hits_.push_back(*e);
+            if (!item.deleted && Within(item.y, point.y, tolerance_[item.level])) hits_.push_back(*e);
           }
         SortHits();
         for (const entry_t &hit : hits_) {
@@ -263,7 +314,7 @@ class level_join_t {
   map_data_t &map_;
   uint64_t total_ = 0, done_ = 0;
   float tolerance_[kLevelCount];
-  float largest_ = 0.0f;
+  float reach_[kLevelCount];
   strip_layout_t strips_;
   strip_buckets_t buckets_;
   std::vector<entry_t> hits_;
@@ -279,7 +330,9 @@ strip_layout_t LayoutStrips(const map_data_t &map, uint64_t objects) {
   const double limit = static_cast<double>(objects / 4 + 1024);
   const int levels = static_cast<int>(map.bits.size());
   float width_of_strip = levels >= 2 ? Tolerance(map, levels - 2) : 0.0f;
-  if (!(width_of_strip > 0.0f)) width_of_strip = width > 0.0 && std::isfinite(width) ? static_cast<float>(width / 1024) : 1.0f;
+  // Without a grid only equal boxes match: as many strips as the limit allows.
+  if (!(width_of_strip > 0.0f))
+    width_of_strip = width > 0.0 && std::isfinite(width) ? static_cast<float>(width / (limit - 2)) : 1.0f;
   if (!(width_of_strip > 0.0f)) width_of_strip = 1.0f;
   double count = std::floor(width / width_of_strip) + 2;
   while (count > limit) {

@@ -21,7 +21,7 @@ struct strip_layout_t {
 
 // The strips of a map with `objects` objects: the grid cell of the second-highest level, doubled
 // until there are at most objects / 4 + 1024 strips. Without a grid (a cell of 0, the "Null" set)
-// the strips divide the map's width.
+// the map's width is divided into as many strips as that allows.
 strip_layout_t LayoutStrips(const map_data_t &map, uint64_t objects);
 
 // The strip of longitude x: floor(x / width) - floor(west / width), both floors on the float
