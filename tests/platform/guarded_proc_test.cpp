@@ -18,8 +18,8 @@
 
 #include "editing/editing_services.h"
 #include "editing/undo_history.h"
-#include "formats/garmin/img_decoder.h"
-#include "formats/garmin/img_map.h"
+#include "formats/file_types.h"
+#include "formats/garmin/img_loader.h"
 #include "formats/message_log.h"
 #include "foundation/settings.h"
 #include "model/garmin_types.h"
@@ -161,7 +161,7 @@ bool MainWindowAnswers() {
   return IsWindow(Main) && SendMessageW(Main, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&r)) == 1;
 }
 
-outcome_t MainWindowCommand(thrown_t thrown, std::unique_ptr<BoxWatcher> &watcher) {
+outcome_t MainWindowMessage(thrown_t thrown, std::unique_ptr<BoxWatcher> &watcher) {
   watcher = std::make_unique<BoxWatcher>();
   Arm(thrown, Main, kThrowMessage);
   SendMessageW(Main, kThrowMessage, 0, 0);
@@ -331,14 +331,16 @@ class GuardedProcedures : public ::testing::Test {
     ASSERT_TRUE(InitMouseModes());
     SetMouseMode(kDragMode);
 
-    ClearMapData(TheMap);
+    // A real map, loaded as a user's file is and swapped in.
     const auto bytes = trova_test::ReadFileBytes(trova_test::SharedData("img/town.img"));
-    img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
-    ASSERT_EQ(image.submaps.size(), 1u);
-    static file_ref_t source;
-    source.name = u"town.img";
-    BuildImgSubmapMap(image.submaps[0], image.description, static_cast<int32_t>(image.data_offset), &source, TheMap);
-    ASSERT_EQ(FinishLoadedMap(TheMap), 0);
+    std::unique_ptr<CMapLoader> loader(CreateGarminImgLoader());
+    map_data_t loaded;
+    ASSERT_EQ(LoadIntoMap(loaded, bytes.data(), bytes.size(), u"town.img", *loader), kLoadDone);
+    {
+      EnterLock(&MapLock);
+      cs_lock guard(&MapLock);
+      SwapMapData(TheMap, loaded);
+    }
     ZoomFullMap();
     ZoomAround(TheView.scale / 4, 120, 134, true);
     GuardedProcTestHook = ThrowingHook;
@@ -358,7 +360,7 @@ TEST_F(GuardedProcedures, EveryKindShowsTheReportLivesAndAnswersTheNextMessage) 
     const char *name;
     outcome_t (*run)(thrown_t, std::unique_ptr<BoxWatcher> &);
   } kinds[] = {
-      {"main window", MainWindowCommand},
+      {"main window", MainWindowMessage},
       {"main window closing", MainWindowClose},
       {"map window", MapWindowTap},
       {"dialog", MessageLogDialog},
