@@ -260,18 +260,18 @@ outcome_t PropertySheetCallback(thrown_t thrown, std::unique_ptr<BoxWatcher> &wa
   return out;
 }
 
+// Rows keyed by their lParam, as a list of map items is.
 int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM) {
   return GuardedCall(0, [&] { return static_cast<int>(a) - static_cast<int>(b); });
 }
 
 std::vector<LPARAM> RowKeys(HWND list) {
   std::vector<LPARAM> keys;
-  const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
+  for (int row = 0; row < ListView_GetItemCount(list); ++row) {
     LVITEMW item{};
     item.mask = LVIF_PARAM;
-    item.iItem = i;
-    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    item.iItem = row;
+    ListView_GetItem(list, &item);
     keys.push_back(item.lParam);
   }
   return keys;
@@ -283,15 +283,16 @@ outcome_t ListViewSort(thrown_t thrown, std::unique_ptr<BoxWatcher> &watcher) {
   for (LPARAM key : {3, 1, 4, 5, 2}) {
     LVITEMW item{};
     item.mask = LVIF_PARAM;
-    item.iItem = 99;
+    item.iItem = ListView_GetItemCount(list);
     item.lParam = key;
-    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    ListView_InsertItem(list, &item);
   }
   watcher = std::make_unique<BoxWatcher>();
   Arm(thrown, nullptr, 0);
-  SendMessageW(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(CompareRows));
+  ListView_SortItems(list, CompareRows, 0);
   outcome_t out{IsWindow(list) != 0, false};
-  SendMessageW(list, LVM_SORTITEMS, 0, reinterpret_cast<LPARAM>(CompareRows));
+  // Nothing was lost, and the next sort orders every row.
+  ListView_SortItems(list, CompareRows, 0);
   out.next_handled = RowKeys(list) == std::vector<LPARAM>{1, 2, 3, 4, 5};
   DestroyWindow(list);
   return out;
