@@ -411,3 +411,79 @@ TEST(TxtSaver, PostalItemsAreNumberedAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every Data0 coordinate of a saved map, as written.
+std::vector<std::string> SavedCoordinates(const std::string &saved) {
+  std::vector<std::string> out;
+  for (size_t at = saved.find("Data0=("); at != std::string::npos; at = saved.find("Data0=(", at + 1)) {
+    const size_t end = saved.find("\r\n", at);
+    std::string list = saved.substr(at + 6, end - at - 6);
+    for (char &c : list)
+      if (c == '(' || c == ')') c = ',';
+    size_t p = 0;
+    while (p < list.size()) {
+      const size_t q = list.find(',', p);
+      const size_t stop = q == std::string::npos ? list.size() : q;
+      if (stop > p) out.push_back(list.substr(p, stop - p));
+      p = stop + 1;
+    }
+  }
+  return out;
+}
+
+// Five decimals of a coordinate that the nearest float keeps: its value rounded to five
+// decimals is the text again.
+bool FloatKeeps(const std::string &text) {
+  char back[32];
+  std::snprintf(back, sizeof back, "%.5f", static_cast<double>(std::strtof(text.c_str(), nullptr)));
+  return text == back;
+}
+
+TEST(TxtSaver, CoordinatesKeepTheirDigitsAtEveryLongitude) {
+  for (int degrees : {8, 60, 100, 127, 129, 151, 179, -8, -60, -100, -127, -129, -151, -179}) {
+    SCOPED_TRACE(degrees);
+    // 500 points in one line, latitudes from the south to the north, longitudes on from
+    // degrees + 0.9 (179.9 at the edge).
+    std::string source = "[IMG ID]\r\nID=1\r\nName=Drift\r\n[END-IMG ID]\r\n\r\n[POLYLINE]\r\nType=0x1\r\nData0=";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 500; ++i) {
+      char lat[32], lon[32];
+      const long lat_units = -8000000 + 3217L * i * 10;  // -80.00000 .. 80.71830, five decimals
+      const long lon_units = (std::abs(degrees) * 100000L + 90000 + 17L * i) * (degrees < 0 ? -1 : 1);
+      std::snprintf(lat, sizeof lat, "%s%ld.%05ld", lat_units < 0 ? "-" : "", std::labs(lat_units) / 100000,
+                    std::labs(lat_units) % 100000);
+      std::snprintf(lon, sizeof lon, "%s%ld.%05ld", lon_units < 0 ? "-" : "", std::labs(lon_units) / 100000,
+                    std::labs(lon_units) % 100000);
+      source += std::string(i ? "," : "") + "(" + lat + "," + lon + ")";
+      expected.push_back(lat);
+      expected.push_back(lon);
+    }
+    source += "\r\n[END]\r\n";
+
+    std::string saved = Save(*Load(source));
+    std::vector<std::string> written = SavedCoordinates(saved);
+    ASSERT_EQ(written.size(), expected.size());
+    size_t kept = 0, lost = 0, changed = 0;
+    std::string first_change;
+    for (size_t k = 0; k < written.size(); ++k) {
+      if (!FloatKeeps(expected[k])) {
+        ++lost;
+        continue;
+      }
+      ++kept;
+      if (written[k] != expected[k] && !changed++) first_change = expected[k] + " written " + written[k];
+    }
+    EXPECT_EQ(changed, 0u) << first_change;
+    // Below 128 degrees every five-decimal value has a float of its own.
+    if (std::abs(degrees) < 128) {
+      EXPECT_EQ(lost, 0u);
+    } else {
+      EXPECT_GT(kept, 250u);
+    }
+    EXPECT_EQ(Save(*Load(saved)), saved) << "the second save changes nothing";
+  }
+}
+
+}  // namespace
