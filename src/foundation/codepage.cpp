@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/format_text.h"
 #include "platform/system_codepage.h"
 
 namespace {
@@ -19,6 +20,52 @@ int PageByte(char16_t unit, unsigned codepage) {
   return b >= 0x80 && b <= 0xFF ? b : -1;
 }
 
+// UTF-8 map bytes as characters; bytes that are no valid UTF-8 keep their units.
+pstring DecodeUtf8MapText(const pstring &text) {
+  const char16_t *units = text.c_str();
+  const size_t n = text.length();
+  std::u16string out;
+  std::string bytes;
+  auto flush = [&] {
+    if (bytes.empty()) return;
+    std::u16string chars(bytes.size() + 1, u'\0');
+    chars.resize(Utf8ToUnits(bytes.data(), bytes.size(), chars.data(), chars.size()));
+    out += chars;
+    bytes.clear();
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (IsByteUnit(units[i])) {
+      bytes += static_cast<char>(units[i] & 0xFF);
+    } else {
+      flush();
+      out += units[i];
+    }
+  }
+  flush();
+  return pstring(out.data(), out.data() + out.size());
+}
+
+// Typed characters as the widened units of their UTF-8 bytes.
+pstring EncodeUtf8MapText(const pstring &typed) {
+  const char16_t *units = typed.c_str();
+  const size_t n = typed.length();
+  std::u16string out;
+  for (size_t i = 0; i < n; ++i) {
+    if (IsByteUnit(units[i])) {
+      out += units[i];
+      continue;
+    }
+    const std::string bytes = ToUtf8(std::u16string(units + i, (i + 1 < n && units[i] >= 0xD800 && units[i] < 0xDC00 &&
+                                                                units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+                                                                   ? 2
+                                                                   : 1)
+                                          .c_str());
+    if (bytes.size() > 3) ++i;
+    for (unsigned char b : bytes) out += static_cast<char16_t>(b < 0x80 ? b : 0xFF00 | b);
+  }
+  return pstring(out.data(), out.data() + out.size());
+}
+
 }  // namespace
 
 unsigned char NarrowUnit(char16_t unit, unsigned codepage) noexcept {
@@ -30,6 +77,7 @@ unsigned char NarrowUnit(char16_t unit, unsigned codepage) noexcept {
 pstring DecodeMapText(const pstring &text, unsigned codepage) {
   size_t n = text.length();
   if (!n) return text;
+  if (codepage == kUtf8CodePage) return DecodeUtf8MapText(text);
   unsigned page = PageOrDefault(codepage);
   std::u16string u(text.c_str(), n);
   char16_t chars[128];
@@ -53,6 +101,7 @@ pstring DecodeMapText(const pstring &text, unsigned codepage) {
 pstring EncodeMapText(const pstring &typed, unsigned codepage) {
   size_t n = typed.length();
   if (!n) return typed;
+  if (codepage == kUtf8CodePage) return EncodeUtf8MapText(typed);
   std::u16string u(typed.c_str(), n);
   for (size_t i = 0; i < n; ++i) {
     if (IsByteUnit(u[i])) continue;

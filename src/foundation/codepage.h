@@ -13,6 +13,8 @@
 #include "foundation/pstring.h"
 
 constexpr unsigned kDefaultCodePage = 1252;
+// Map text in UTF-8: its bytes are kept widened like any other, and decoded as sequences.
+constexpr unsigned kUtf8CodePage = 65001;
 
 // One unit to the byte a saver writes. Units that widening produces (U+0000..U+007F and
 // U+FF80..U+FFFF) keep their low byte; any other unit becomes its byte in the code page, or '?'

@@ -487,3 +487,29 @@ TEST(TxtSaver, CoordinatesKeepTheirDigitsAtEveryLongitude) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map with LF line ends only: comments, an unknown object key, a raw section and a
+// restriction with keys that the model has no field for.
+const char kLfMap[] =
+    "; a map written on another system\n[IMG ID]\nID=7\nName=Lines\nLevels=2\nLevel0=24\nLevel1=22\n[END-IMG ID]\n"
+    "[DICTIONARY]\nx=1\n[END-DICTIONARY]\n"
+    "; the first road\n; of two\n[POLYLINE]\nType=0x01\nRoadID=1\nRouteParam=4,3,0,0,0,0,0,0,0,0,0,0\n"
+    "Data0=(50.5,12.1),(50.6,12.2)\nNod1=0,1,0\nNod2=1,2,0\nMyKey=mine\n[END]\n"
+    "[POLYLINE]\nType=0x02\nRoadID=2\nData0=(50.6,12.2),(50.8,12.2)\nNod1=0,2,0\nNod2=1,3,0\n[END]\n"
+    "[Restrict]\nNod=2\nTraffPoints=1,2,3\nTraffRoads=1,2\nRestrParam=0,1,1,0,0,0,0,0\nTime=\n"
+    "Comment=never\n[END-Restrict]\n";
+
+TEST(TxtSaver, EveryLineEndsWithCrLfAndRestrictionsKeepTheirKeys) {
+  std::unique_ptr<map_data_t> map = Load(kLfMap);
+  const std::string saved = Save(*map);
+  for (size_t at = saved.find('\n'); at != std::string::npos; at = saved.find('\n', at + 1))
+    ASSERT_TRUE(at > 0 && saved[at - 1] == '\r') << "a bare line feed at " << at << " in\n" << saved;
+  for (const char *kept : {"; the first road\r\n; of two\r\n[POLYLINE]", "MyKey=mine\r\n", "[DICTIONARY]\r\nx=1\r\n",
+                           "TraffRoads=1,2\r\nTime=\r\nRestrParam=0,1,1,0,0,0,0,0\r\nComment=never\r\n[END-Restrict]"})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n--- in ---\n" << saved;
+  EXPECT_EQ(Save(*Load(saved)), saved);
+}
+
+}  // namespace
