@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "formats/buffered_file.h"
+#include "foundation/codepage.h"
 #include "formats/message_log.h"
 #include "formats/polish/txt_loader.h"
 #include "formats/polish/txt_syntax.h"
@@ -95,7 +96,8 @@ void WriteHeader(CWriter &w, map_data_t &map, uint32_t &digits) {
   }
   if (h.elevation_unit == 1) w << "Elevation=M\r\n";
   if (h.preprocess >= 0 && h.preprocess <= 2) w << "Preprocess=" << std::string_view(&"NGF"[h.preprocess], 1) << "\r\n";
-  if (h.code_page != 0) w << "CodePage=" << uint32_t{h.code_page} << "\r\n";
+  // The map compiler reads a map without CodePage= as UTF-8 and refuses the number 65001.
+  if (h.code_page != 0 && h.code_page != kUtf8CodePage) w << "CodePage=" << uint32_t{h.code_page} << "\r\n";
   if (h.label_coding == 9)
     w << "LblCoding=9\r\n";
   else if (h.label_coding != 6)

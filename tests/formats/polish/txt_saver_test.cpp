@@ -513,3 +513,20 @@ TEST(TxtSaver, EveryLineEndsWithCrLfAndRestrictionsKeepTheirKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// A map read as UTF-8 after its mark is saved as the map compiler reads UTF-8: without the
+// mark and without CodePage= (it refuses 65001), with the label's bytes as they were.
+TEST(TxtSaver, Utf8MapIsSavedAsTheCompilerReadsIt) {
+  const std::string label = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+  std::unique_ptr<map_data_t> map = Load("\xEF\xBB\xBF[IMG ID]\r\nID=9\r\nLevels=2\r\nLevel0=24\r\nLevel1=22\r\n"
+                                         "[END-IMG ID]\r\n[POI]\r\nType=0x2f00\r\nLabel=" + label +
+                                         "\r\nData0=(55.75,37.62)\r\n[END]\r\n");
+  const std::string saved = Save(*map);
+  EXPECT_EQ(saved.rfind("; Generated", 0), 0u);
+  EXPECT_EQ(saved.find("CodePage="), std::string::npos);
+  EXPECT_NE(saved.find("Label=" + label + "\r\n"), std::string::npos) << saved;
+}
+
+}  // namespace
