@@ -281,6 +281,8 @@ void CMsRecordBuilder::Text(const pstring &text) {
   const char16_t *units = text.c_str();
   for (size_t i = 0, n = text.length(); i < n; ++i) {
     const char16_t u = units[i];
+    // A pair of surrogates is one letter, and one '?'.
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) ++i;
     // Bytes (widened or Latin-1) stay; any other letter needs the code page.
     uint8_t b = u < 0x100 || u >= 0xFF80 ? static_cast<uint8_t>(u) : NarrowUnit(u, kDefaultCodePage);
     if (b == 0 || (b == '?' && u != u'?')) {
