@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "foundation/format_text.h"
 #include "platform/system_codepage.h"
 
 namespace {
@@ -20,48 +19,78 @@ int PageByte(char16_t unit, unsigned codepage) {
   return b >= 0x80 && b <= 0xFF ? b : -1;
 }
 
-// UTF-8 map bytes as characters; bytes that are no valid UTF-8 keep their units.
-pstring DecodeUtf8MapText(const pstring &text) {
-  const char16_t *units = text.c_str();
-  const size_t n = text.length();
-  std::u16string out;
-  std::string bytes;
-  auto flush = [&] {
-    if (bytes.empty()) return;
-    std::u16string chars(bytes.size() + 1, u'\0');
-    chars.resize(Utf8ToUnits(bytes.data(), bytes.size(), chars.data(), chars.size()));
-    out += chars;
-    bytes.clear();
-  };
-  for (size_t i = 0; i < n; ++i) {
-    if (IsByteUnit(units[i])) {
-      bytes += static_cast<char>(units[i] & 0xFF);
-    } else {
-      flush();
-      out += units[i];
-    }
+// The byte a widened unit holds, or -1 for a unit that is no map byte.
+int MapByte(char16_t unit) { return unit < 0x80 ? unit : unit >= 0xFF80 ? unit & 0xFF : -1; }
+
+// The character of the UTF-8 sequence of map bytes at u[i], and its length in units; 0 when no
+// valid sequence starts there (overlong forms, surrogates and values past U+10FFFF included).
+size_t Utf8At(const std::u16string &u, size_t i, char32_t &ch) {
+  const int lead = MapByte(u[i]);
+  if (lead < 0xC2 || lead > 0xF4) return 0;
+  const size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (u.size() - i < length) return 0;
+  ch = static_cast<char32_t>(lead & (0x7F >> length));
+  for (size_t k = 1; k < length; ++k) {
+    const int b = MapByte(u[i + k]);
+    if (b < 0x80 || b > 0xBF) return 0;
+    ch = ch << 6 | static_cast<char32_t>(b & 0x3F);
   }
-  flush();
+  static const char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ch < kSmallest[length] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+  return length;
+}
+
+pstring DecodeUtf8(const pstring &text) {
+  const std::u16string u(text.c_str(), text.length());
+  std::u16string out;
+  out.reserve(u.size());
+  for (size_t i = 0; i < u.size();) {
+    char32_t ch = 0;
+    const size_t length = u[i] >= 0xFF80 ? Utf8At(u, i, ch) : 0;
+    if (length == 0) {
+      out += u[i++];
+      continue;
+    }
+    if (ch >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((ch - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((ch - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(ch);
+    }
+    i += length;
+  }
   return pstring(out.data(), out.data() + out.size());
 }
 
-// Typed characters as the widened units of their UTF-8 bytes.
-pstring EncodeUtf8MapText(const pstring &typed) {
-  const char16_t *units = typed.c_str();
-  const size_t n = typed.length();
+pstring EncodeUtf8(const pstring &typed) {
+  const std::u16string u(typed.c_str(), typed.length());
   std::u16string out;
-  for (size_t i = 0; i < n; ++i) {
-    if (IsByteUnit(units[i])) {
-      out += units[i];
+  out.reserve(u.size());
+  auto put = [&out](char32_t byte) { out += static_cast<char16_t>(0xFF00 | byte); };
+  for (size_t i = 0; i < u.size(); ++i) {
+    char32_t ch = u[i];
+    if (IsByteUnit(u[i])) {
+      out += u[i];
       continue;
     }
-    const std::string bytes = ToUtf8(std::u16string(units + i, (i + 1 < n && units[i] >= 0xD800 && units[i] < 0xDC00 &&
-                                                                units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
-                                                                   ? 2
-                                                                   : 1)
-                                          .c_str());
-    if (bytes.size() > 3) ++i;
-    for (unsigned char b : bytes) out += static_cast<char16_t>(b < 0x80 ? b : 0xFF00 | b);
+    if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < u.size() && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+      ch = 0x10000 + ((ch - 0xD800) << 10) + (u[i + 1] - 0xDC00);
+      ++i;
+    } else if (ch >= 0xD800 && ch <= 0xDFFF) {
+      out += u[i];  // a lone surrogate spells no character; the saver narrows it to '?'
+      continue;
+    }
+    if (ch < 0x800) {
+      put(0xC0 | ch >> 6);
+    } else if (ch < 0x10000) {
+      put(0xE0 | ch >> 12);
+      put(0x80 | (ch >> 6 & 0x3F));
+    } else {
+      put(0xF0 | ch >> 18);
+      put(0x80 | (ch >> 12 & 0x3F));
+      put(0x80 | (ch >> 6 & 0x3F));
+    }
+    put(0x80 | (ch & 0x3F));
   }
   return pstring(out.data(), out.data() + out.size());
 }
@@ -77,7 +106,7 @@ unsigned char NarrowUnit(char16_t unit, unsigned codepage) noexcept {
 pstring DecodeMapText(const pstring &text, unsigned codepage) {
   size_t n = text.length();
   if (!n) return text;
-  if (codepage == kUtf8CodePage) return DecodeUtf8MapText(text);
+  if (codepage == kUtf8CodePage) return DecodeUtf8(text);
   unsigned page = PageOrDefault(codepage);
   std::u16string u(text.c_str(), n);
   char16_t chars[128];
@@ -101,7 +130,7 @@ pstring DecodeMapText(const pstring &text, unsigned codepage) {
 pstring EncodeMapText(const pstring &typed, unsigned codepage) {
   size_t n = typed.length();
   if (!n) return typed;
-  if (codepage == kUtf8CodePage) return EncodeUtf8MapText(typed);
+  if (codepage == kUtf8CodePage) return EncodeUtf8(typed);
   std::u16string u(typed.c_str(), n);
   for (size_t i = 0; i < n; ++i) {
     if (IsByteUnit(u[i])) continue;
