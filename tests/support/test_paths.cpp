@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #ifdef _WIN32
@@ -63,6 +64,23 @@ std::vector<std::string> FolderFiles(const std::string &folder) {
     if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+std::string GeneratedFolder(const std::string &name) {
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::canonical("/proc/self/exe", error).parent_path();
+  if (error) base = std::filesystem::current_path();
+  const std::filesystem::path folder = base / "generated" / name;
+  std::filesystem::remove_all(folder, error);
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+bool ToolInstalled(const std::string &tool) {
+#ifdef _WIN32
+  (void)tool;
+  return false;
+#else
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+#endif
 }
 
 }  // namespace trova_test

@@ -18,4 +18,10 @@ std::string ScratchFolder(const std::string &name);
 // Names of the plain files in `folder`, sorted.
 std::vector<std::string> FolderFiles(const std::string &folder);
 
+// An empty folder for files that other programs make at test time, in the build folder beside
+// the test binary; what an earlier run left there is removed first.
+std::string GeneratedFolder(const std::string &name);
+// Whether a command of that name can be run here.
+bool ToolInstalled(const std::string &tool);
+
 }  // namespace trova_test
