@@ -64,6 +64,8 @@ std::vector<std::string> FolderFiles(const std::string &folder) {
     if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
 std::string GeneratedFolder(const std::string &name) {
   std::error_code error;
   std::filesystem::path base = std::filesystem::canonical("/proc/self/exe", error).parent_path();
