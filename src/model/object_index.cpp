@@ -37,21 +37,34 @@ uint32_t GridCoord(float v, float lo, float scale) {
 }
 
 // Distance along the Hilbert curve through the 65536 x 65536 grid: boxes near each other on the
-// map are mostly near each other on the curve, so consecutive runs make tight leaves.
+// map are mostly near each other on the curve, so consecutive runs make tight leaves. Each step
+// reads one bit of either coordinate as the sub-square so far is turned: `flip` mirrors both
+// axes, `swap` exchanges them (the two commute), without a branch.
 uint32_t HilbertKey(uint32_t x, uint32_t y) {
-  uint32_t d = 0;
-  for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
-    const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
-    d += s * s * ((3 * rx) ^ ry);
-    if (ry == 0) {
-      if (rx == 1) {
-        x = 65535 - x;
-        y = 65535 - y;
-      }
-      std::swap(x, y);
-    }
+  uint32_t d = 0, flip = 0, swap = 0;
+  for (int s = 15; s >= 0; --s) {
+    const uint32_t bx = ((x >> s) & 1) ^ flip, by = ((y >> s) & 1) ^ flip;
+    const uint32_t exchange = (bx ^ by) & swap;
+    const uint32_t rx = bx ^ exchange, ry = by ^ exchange;
+    d = d << 2 | ((3 * rx) ^ ry);
+    const uint32_t turn = ry ^ 1;
+    swap ^= turn;
+    flip ^= turn & rx;
   }
   return d;
+}
+
+// Sorts by the high word, stable: two passes of 16 bits.
+void RadixSortByHighWord(std::vector<uint64_t> &keys) {
+  std::vector<uint64_t> other(keys.size());
+  std::vector<uint32_t> count(65537);
+  for (const int shift : {32, 48}) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const uint64_t k : keys) ++count[((k >> shift) & 0xFFFF) + 1];
+    for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+    for (const uint64_t k : keys) other[count[(k >> shift) & 0xFFFF]++] = k;
+    keys.swap(other);
+  }
 }
 
 void Extend(rect_t &r, const rect_t &b) {
@@ -170,7 +183,10 @@ bool box_index<Item>::Build(std::list<Item> &list) noexcept {
       const uint32_t gy = GridCoord(b.y0 * 0.5f + b.y1 * 0.5f, extent.y0, sy);
       keys[i] = uint64_t(HilbertKey(gx, gy)) << 32 | i;
     }
-    std::sort(keys.begin(), keys.end());
+    if (m < 4096)
+      std::sort(keys.begin(), keys.end());
+    else
+      RadixSortByHighWord(keys);
     order_.resize(m);
     nodes_.clear();
     level_start_.clear();
