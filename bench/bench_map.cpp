@@ -3,15 +3,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "formats/polish/txt_loader.h"
 #include "model/map_data.h"
 #include "model/post_load.h"
 #include "model/type_set.h"
 
+namespace {
+std::string MapPath = "polish-bench.mp";
+}  // namespace
+
+void SetBenchMapPath(std::string path) { MapPath = std::move(path); }
+
 const std::vector<unsigned char> &BenchMapBytes() {
   static std::vector<unsigned char> bytes = [] {
-    const std::string path = "polish-bench.mp";
+    const std::string &path = MapPath;
     if (FILE *f = std::fopen(path.c_str(), "rb")) {
       std::fclose(f);
     } else {
