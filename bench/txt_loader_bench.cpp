@@ -15,38 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "bench_map.h"
+#include "bench_polish_map.h"
 #include "formats/polish/txt_loader.h"
 #include "formats/polish/txt_saver.h"
 #include "model/map_data.h"
 #include "model/post_load.h"
 
 namespace {
-
-// Resident set size now and its high-water mark since the last ResetPeak, in MB.
-double StatusMegabytes(const char *field) {
-  double kb = 0;
-  if (FILE *f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-      if (std::strncmp(line, field, std::strlen(field)) == 0) kb = std::atof(line + std::strlen(field));
-    std::fclose(f);
-  }
-  return kb * 1024.0 / 1e6;
-}
-
-void ResetPeak() {
-  FILE *f = std::fopen("/proc/self/clear_refs", "w");
-  if (!f || std::fputs("5", f) < 0 || std::fclose(f) != 0) {
-    std::fprintf(stderr, "cannot reset the peak resident size\n");
-    std::abort();
-  }
-}
-
-double HeapMegabytes() {
-  struct mallinfo2 info = mallinfo2();
-  return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
-}
 
 // Counts what the saver writes and keeps nothing.
 class CNullFile : public COutputFile {
@@ -58,12 +33,12 @@ class CNullFile : public COutputFile {
 };
 
 void BM_LoadPolishMap(benchmark::State &state) {
-  const std::vector<unsigned char> &bytes = BenchMapBytes();
+  const std::vector<unsigned char> &bytes = bench::PolishMapBytes();
   double peak = 0, held = 0, index_ms = 1e9, index_mb = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const double rss_before = StatusMegabytes("VmRSS:"), heap_before = HeapMegabytes();
-    ResetPeak();
+    const double rss_before = bench::StatusMegabytes("VmRSS:"), heap_before = bench::HeapMegabytes();
+    bench::ResetPeak();
     state.ResumeTiming();
     auto map = std::make_unique<map_data_t>();
     {
@@ -71,8 +46,8 @@ void BM_LoadPolishMap(benchmark::State &state) {
       benchmark::DoNotOptimize(loader.Load(bytes.data(), bytes.size(), u"bench.mp", map.get()));
     }
     state.PauseTiming();  // freeing the map is no part of loading it
-    peak = std::max(peak, StatusMegabytes("VmHWM:") - rss_before);
-    held = HeapMegabytes() - heap_before;
+    peak = std::max(peak, bench::StatusMegabytes("VmHWM:") - rss_before);
+    held = bench::HeapMegabytes() - heap_before;
     // The spatial index, built again on its own after the post-load pass has measured the boxes.
     FinishLoadedMap(*map);
     for (object_list_t &list : map->lists) list.index.Reset();
@@ -98,7 +73,7 @@ void BM_LoadPolishMap(benchmark::State &state) {
 BENCHMARK(BM_LoadPolishMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SavePolishMap(benchmark::State &state) {
-  const std::vector<unsigned char> &bytes = BenchMapBytes();
+  const std::vector<unsigned char> &bytes = bench::PolishMapBytes();
   map_data_t map;
   CTxtLoader loader;
   loader.Load(bytes.data(), bytes.size(), u"bench.mp", &map);
