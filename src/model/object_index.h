@@ -8,7 +8,7 @@
 // - A changed box of an object or an image (moved, reshaped, a point or an element added,
 //   deleted or restored) is followed by ObjectBoundsChanged(map, item) before the map is queried
 //   again. RefreshObjectGeometry makes the call itself; whoever sets `bbox` or `bounds` in
-//   another way makes it.
+//   another way makes it. The object's `kind` names the list it is told to.
 // - Appending items (AddNewObject, emplace_back on the attachments) needs no call.
 // - Hiding or showing an item (deleting, restoring, detaching its file) needs no call: hidden
 //   items stay indexed and every caller tests them as before.
