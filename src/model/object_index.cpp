@@ -137,6 +137,41 @@ void box_index<Item>::BoundsChanged(const Item &item) noexcept {
 }
 
 template <class Item>
+void box_index<Item>::MovedBefore(const Item &item, const Item *next) noexcept {
+  if (!built_) return;
+  const auto at = [this](const Item *p) {
+    return static_cast<size_t>(std::find(slots_.begin(), slots_.end(), p) - slots_.begin());
+  };
+  const size_t n = slots_.size(), from = at(&item), before = next ? at(next) : n;
+  // Not held (appended since the last query, or not of this list): rebuild.
+  if (from == n || (next && before == n)) {
+    built_ = false;
+    return;
+  }
+  if (before == from || before == from + 1) return;
+  const size_t to = before > from ? before - 1 : before;
+  // The slots between shift by one towards the old place; the item takes the new one.
+  const size_t lo = std::min(from, to), hi = std::max(from, to);
+  auto renumber = [&](uint32_t &slot) {
+    if (slot == from)
+      slot = static_cast<uint32_t>(to);
+    else if (slot >= lo && slot <= hi)
+      slot = from < to ? slot - 1 : slot + 1;
+  };
+  if (from < to) {
+    std::rotate(slots_.begin() + from, slots_.begin() + from + 1, slots_.begin() + to + 1);
+    std::rotate(is_loose_.begin() + from, is_loose_.begin() + from + 1, is_loose_.begin() + to + 1);
+  } else {
+    std::rotate(slots_.begin() + to, slots_.begin() + from, slots_.begin() + from + 1);
+    std::rotate(is_loose_.begin() + to, is_loose_.begin() + from, is_loose_.begin() + from + 1);
+  }
+  for (uint32_t &slot : order_) renumber(slot);
+  for (uint32_t &slot : loose_) renumber(slot);
+  front_identity_ = IndexedIdentity(*slots_.front());
+  back_identity_ = IndexedIdentity(*slots_.back());
+}
+
+template <class Item>
 size_t box_index<Item>::Bytes() const noexcept {
   return Capacity(slots_) + Capacity(order_) + Capacity(nodes_) + Capacity(level_start_) + Capacity(loose_) +
          Capacity(is_loose_) + Capacity(pending_) + Capacity(seen_) + Capacity(buffer_);
