@@ -11,6 +11,7 @@
 #include "model/garmin_types.h"
 #include "foundation/cs_lock.h"
 #include "model/map_data.h"
+#include "program_drawing_win32.h"
 #include "view/drawing_resources.h"
 #include "view/renderer.h"
 #include "view/view_services.h"
@@ -61,13 +62,7 @@ HBITMAP BottomUpDib32() {
 
 class IconPixels : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    CreateGdiObjects();
-    CreateMapDrawingResources();
-    BuildGarminTypeTable();
-    RegisterGarminTypeSet();
-    CreateTypeSetResources(GarminTypeSet);
-  }
+  static void SetUpTestSuite() { view_test::CreateProgramDrawing(); }
 };
 
 TEST_F(IconPixels, EveryIconAtEveryEdgeIsWhatDrawIconExDraws) {
