@@ -186,8 +186,8 @@ void RenderMapOn(label_draw_context &canvas, map_data_t &map, const rect_t &rect
   BufferFor(map.largest_element);
   LabelList.clear();
   const bool show_wtr = ShowImagesAndWtr.load() != 0;
-  // Images are stretched, not turned: a turned map leaves them out.
-  // An image outside the rectangle would draw nothing.
+  // Images are stretched, not turned: a turned map leaves them out. One outside the rectangle
+  // would draw nothing.
   if (show_wtr && !canvas.rotated)
     ForEachImageInRect(map, rect, [&](const image_t &image) {
       if (!image.detached) canvas.AttachedImage(image, rect);
