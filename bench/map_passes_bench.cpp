@@ -7,7 +7,7 @@
 //   work_pct         heap held during the pass beyond what it holds before and after: its working
 //                    tables (the join's buckets), sampled at each step of its progress in one
 //                    more run after the timed ones
-//   limit_pct        the target
+//   held_limit_pct, work_limit_pct   their targets
 // A pass of another issue adds one row to kPasses.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench_polish_map.h"
+#include "bench_map.h"
 #include "editing/operations/label_conversion.h"
 #include "editing/operations/level_join.h"
 #include "editing/operations/level_split.h"
@@ -63,7 +63,7 @@ void BM_LoadIntoMap(benchmark::State &state) {
     return true;
   }();
   (void)types;
-  std::vector<unsigned char> &bytes = bench::PolishMapBytes();
+  const std::vector<unsigned char> &bytes = BenchMapBytes();
   for (auto _ : state) {
     auto map = std::make_unique<map_data_t>();
     CTxtLoader loader;
@@ -136,7 +136,9 @@ size_t CountObjects(const map_data_t &map) {
 struct pass_row_t {
   const char *name;
   double ratio_limit;
-  double heap_limit_pct;
+  // Targets of held_pct (records the pass adds) and work_pct (its working tables).
+  double held_limit_pct;
+  double work_limit_pct;
   // Prepares TheMap (a fresh copy of the loaded map) for the pass; may be null.
   void (*prepare)(map_data_t &map);
   bool (*run)();
@@ -147,16 +149,17 @@ struct pass_row_t {
 };
 
 const pass_row_t kPasses[] = {
-    {"ConvertLabelsUpperCase", 0.25, 1, nullptr,
+    {"ConvertLabelsUpperCase", 0.25, 1, 1, nullptr,
      [] { return ConvertLabels(label_conversion_t{kConvertUpperCase, nullptr}); },
      [](const map_data_t &map, size_t) { return map.lists[kKindPolyline].objects.front().label.c_str()[1] == u'T'; },
      nullptr},
-    {"JoinLevelOneTwins", 0.5, 5, AddLevelOneTwins, JoinObjectsAcrossLevels,
+    // Every received element is a record of its receiver, while its deleted copy keeps its own.
+    {"JoinLevelOneTwins", 0.5, 10, 5, AddLevelOneTwins, JoinObjectsAcrossLevels,
      [](const map_data_t &map, size_t twins) { return CountDeleted(map) == twins; },
      [](const map_data_t &map) { return (map.lists[1].objects.size() + map.lists[2].objects.size()) / 2; }},
-    {"SplitEveryTenth", 0.25, 10, AddLevelOneElements, SplitObjectsByLevel,
+    {"SplitEveryTenth", 0.25, 10, 10, AddLevelOneElements, SplitObjectsByLevel,
      [](const map_data_t &map, size_t objects) { return CountObjects(map) > objects; }, CountObjects},
-    {"RemoveAllRoutingNodes", 0.1, 1, nullptr, RemoveAllRoutingNodes,
+    {"RemoveAllRoutingNodes", 0.1, 1, 1, nullptr, RemoveAllRoutingNodes,
      [](const map_data_t &map, size_t routed) { return routed > 0 && CountRoutedRoads(map) == 0; }, CountRoutedRoads},
 };
 
@@ -225,7 +228,8 @@ void MeasurePass(benchmark::State &state, const pass_row_t &row) {
   state.counters["ratio_limit"] = row.ratio_limit;
   state.counters["held_pct"] = held_pct;
   state.counters["work_pct"] = work_pct;
-  state.counters["limit_pct"] = row.heap_limit_pct;
+  state.counters["held_limit_pct"] = row.held_limit_pct;
+  state.counters["work_limit_pct"] = row.work_limit_pct;
 }
 
 const bool kRegistered = [] {
