@@ -60,11 +60,11 @@ CHECKS = [
     ("bench_view", r"BM_SelectRectAtCityZoom/index:1", "rectangle selection", lambda b, r: "%.3f ms" % b["cpu_ms"],
      "under 1 ms", lambda b, r: b["cpu_ms"] < 1),
     # Every row of bench/map_passes_bench.cpp carries its own targets.
-    ("bench_map_passes", r"BM_MapPass/", "time against LoadIntoMap", lambda b, r: "%.3f x" % b["ratio"],
+    ("bench_map_passes", r"BM_MapPass/", "time against LoadIntoMap", lambda b, r: "%.3f x (at most %.2f)" % (b["ratio"], b["ratio_limit"]),
      "the row's ratio_limit", lambda b, r: b["ratio"] <= b["ratio_limit"]),
-    ("bench_map_passes", r"BM_MapPass/", "heap kept (no undo record)", lambda b, r: "%.2f%%" % b["held_pct"],
+    ("bench_map_passes", r"BM_MapPass/", "heap kept (no undo record)", lambda b, r: "%.2f%% (at most %g%%)" % (b["held_pct"], b["held_limit_pct"]),
      "the row's held_limit_pct", lambda b, r: b["held_pct"] <= b["held_limit_pct"]),
-    ("bench_map_passes", r"BM_MapPass/", "working heap", lambda b, r: "%.2f%%" % b["work_pct"],
+    ("bench_map_passes", r"BM_MapPass/", "working heap", lambda b, r: "%.2f%% (at most %g%%)" % (b["work_pct"], b["work_limit_pct"]),
      "the row's work_limit_pct", lambda b, r: b["work_pct"] <= b["work_limit_pct"]),
 ]
 
