@@ -90,10 +90,10 @@ size_t TraceRasterLine(const uint8_t *pixels, size_t stride, int32_t width, int3
       const double directions[3] = {b - 0.2, b, b + 0.2};
       colour_t probe[3];
       for (int k = 0; k < 3; ++k) {
-        const int px = x + Nearest(kStep * std::cos(directions[k]));
-        const int py = y + Nearest(kStep * std::sin(directions[k]));
+        const int64_t px = int64_t{x} + Nearest(kStep * std::cos(directions[k]));
+        const int64_t py = int64_t{y} + Nearest(kStep * std::sin(directions[k]));
         if (!image.Inside(px, py)) return out.size() - before;
-        probe[k] = image.At(px, py);
+        probe[k] = image.At(static_cast<int>(px), static_cast<int>(py));
       }
       const int d = Distance(image_t::Smoothed(probe[0], probe[1], probe[2]), line);
       if (d < best) {
@@ -102,9 +102,11 @@ size_t TraceRasterLine(const uint8_t *pixels, size_t stride, int32_t width, int3
       }
     }
     angle += best_offset;
-    x += Nearest(kStep * std::cos(angle));
-    y += Nearest(kStep * std::sin(angle));
-    if (!image.Inside(x, y)) break;
+    const int64_t next_x = int64_t{x} + Nearest(kStep * std::cos(angle));
+    const int64_t next_y = int64_t{y} + Nearest(kStep * std::sin(angle));
+    if (!image.Inside(next_x, next_y)) break;
+    x = static_cast<int32_t>(next_x);
+    y = static_cast<int32_t>(next_y);
   }
   return out.size() - before;
 }
