@@ -11,13 +11,11 @@
 
 #include "dialogs/convert_labels_dialog.h"
 #include "editing/undo_history.h"
-#include "formats/polish/txt_loader.h"
+#include "editing/editing_maps.h"
 #include "foundation/codepage.h"
 #include "model/map_data.h"
-#include "model/post_load.h"
 #include "model/transliteration.h"
 #include "resource_ids.h"
-#include "support/test_paths.h"
 #include "support/ui_windows.h"
 
 namespace {
@@ -52,13 +50,9 @@ class ConvertLabelsDialog : public ::testing::Test {
     AddTable(u"Other", static_cast<uint16_t>(user + 1), u"é 3\r\n");
     AddTable(u"Beta", user, u"é e\r\nü ue\r\n");
 
-    const std::vector<unsigned char> bytes = trova_test::ReadFileBytes(trova_test::SharedData("img/town.mp"));
-    auto map = std::make_unique<map_data_t>();
-    CTxtLoader loader;
-    LoadIntoMap(*map, bytes.data(), bytes.size(), u"town.mp", loader);
+    editing_test::LoadIntoTheMap("img/town.mp");
     EnterLock(&MapLock);
     cs_lock guard(&MapLock);
-    SwapMapData(TheMap, *map);
     ClearActionHistory();
     MapModified = 0;
     cafe = nullptr;

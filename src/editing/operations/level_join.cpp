@@ -58,6 +58,66 @@ uint32_t FeatureHash(const map_object_t &o) {
   return (h ^ (h >> 24)) & 0xFFFFFF;
 }
 
+// What the join needs of elements (polylines, polygons) and of point items (points).
+struct element_items_t {
+  using item_t = object_element_t;
+  // What an item is compared by, copied out of an array that may grow meanwhile.
+  struct key_t {
+    rect_t box;
+    uint8_t level;
+  };
+  static counted_array<item_t> &Of(map_object_t &o) { return o.elements; }
+  static const counted_array<item_t> &Of(const map_object_t &o) { return o.elements; }
+  // Filed and looked for: undeleted, with a box.
+  static bool Used(const item_t &e) { return !e.deleted && HasBox(e.bbox); }
+  static key_t Key(const item_t &e) { return key_t{e.bbox, e.level}; }
+  static float West(const item_t &e) { return e.bbox.x0; }
+  static float West(const key_t &k) { return k.box.x0; }
+  // The rest of a match, once the west edges agree within t.
+  static bool Near(const item_t &l, const key_t &g, float t) {
+    return Within(l.bbox.y0, g.box.y0, t) && Within(l.bbox.x1, g.box.x1, t) && Within(l.bbox.y1, g.box.y1, t);
+  }
+  static bool MayJoin(const map_object_t &, const map_object_t &) { return true; }
+  // Moves the undeleted items of `from` to the end of `to`.
+  static void Move(map_object_t &from, map_object_t &to) {
+    size_t moving = 0;
+    for (const item_t &e : from.elements) moving += e.deleted ? 0 : 1;
+    size_t at = GrowElements(to.elements, moving);
+    for (item_t &e : from.elements)
+      if (!e.deleted) MoveElement(e, to.elements[at++]);
+  }
+};
+
+struct point_items_t {
+  using item_t = object_point_t;
+  using key_t = object_point_t;
+  static counted_array<item_t> &Of(map_object_t &o) { return o.points; }
+  static const counted_array<item_t> &Of(const map_object_t &o) { return o.points; }
+  static bool Used(const item_t &p) { return !p.deleted; }
+  static key_t Key(const item_t &p) { return p; }
+  static float West(const item_t &p) { return p.x; }
+  static bool Near(const item_t &s, const key_t &p, float t) { return Within(s.y, p.y, t); }
+  // Point objects that both have an item on one level, deleted items included, stay apart.
+  static bool MayJoin(const map_object_t &a, const map_object_t &b) {
+    std::bitset<kLevelCount> levels;
+    for (const item_t &item : a.points) levels.set(item.level);
+    for (const item_t &item : b.points)
+      if (levels.test(item.level)) return false;
+    return true;
+  }
+  static void Move(map_object_t &from, map_object_t &to) {
+    size_t moving = 0;
+    for (const item_t &p : from.points) moving += p.deleted ? 0 : 1;
+    size_t at = to.points.size();
+    to.points.resize(at + moving);
+    for (item_t &p : from.points)
+      if (!p.deleted) {
+        to.points[at++] = p;
+        p.deleted = 1;
+      }
+  }
+};
+
 // One element or point item filed in a strip: the object's place among the filed objects, the
 // item's index in it, its west edge (a point's x), and its object's feature hash above its level.
 struct entry_t {
@@ -73,10 +133,8 @@ struct entry_t {
 // entries[starts[s] .. starts[s + 1]), in list order.
 class strip_buckets_t {
  public:
-  // `where(object, i, x, level)` gives the west edge and level of item i, false for an item that
-  // is not filed.
-  template <class Where>
-  void File(std::list<map_object_t> &list, const strip_layout_t &strips, bool points, Where where) {
+  template <class Items>
+  void File(std::list<map_object_t> &list, const strip_layout_t &strips) {
     objects_.clear();
     features_.clear();
     levels_.reset();
@@ -86,13 +144,10 @@ class strip_buckets_t {
       if (!Candidate(o)) continue;
       objects_.push_back(&o);
       features_.push_back(FeatureHash(o));
-      const size_t n = points ? o.points.size() : o.elements.size();
-      for (uint32_t i = 0; i < n; ++i) {
-        float x;
-        uint8_t level;
-        if (!where(o, i, x, level)) continue;
-        ++starts_[StripIndex(x, strips) + 1];
-        levels_.set(level);
+      for (const typename Items::item_t &item : Items::Of(o)) {
+        if (!Items::Used(item)) continue;
+        ++starts_[StripIndex(Items::West(item), strips) + 1];
+        levels_.set(item.level);
       }
     }
     // Items on one level have no copies among themselves: nothing to look up.
@@ -105,12 +160,11 @@ class strip_buckets_t {
     entries_.resize(starts_.back());
     std::vector<uint32_t> fill(starts_.begin(), starts_.end() - 1);
     for (uint32_t k = 0; k < objects_.size(); ++k) {
-      const map_object_t &o = *objects_[k];
-      const size_t n = points ? o.points.size() : o.elements.size();
-      for (uint32_t i = 0; i < n; ++i) {
-        float x;
-        uint8_t level;
-        if (where(o, i, x, level)) entries_[fill[StripIndex(x, strips)]++] = entry_t{k, i, x, features_[k] << 8 | level};
+      const counted_array<typename Items::item_t> &items = Items::Of(*objects_[k]);
+      for (uint32_t i = 0; i < items.size(); ++i) {
+        if (!Items::Used(items[i])) continue;
+        const float x = Items::West(items[i]);
+        entries_[fill[StripIndex(x, strips)]++] = entry_t{k, i, x, features_[k] << 8 | items[i].level};
       }
     }
   }
@@ -146,7 +200,8 @@ class level_join_t {
   }
 
   bool Run() {
-    bool done = JoinElements(kKindPolyline) && JoinElements(kKindPolygon) && JoinPoints();
+    const bool done = Join<element_items_t>(kKindPolyline) && Join<element_items_t>(kKindPolygon) &&
+                      Join<point_items_t>(kKindPoint);
     buckets_.Free();
     return done;
   }
@@ -185,52 +240,43 @@ class level_join_t {
       });
   }
 
-  bool JoinElements(unsigned kind) {
-    buckets_.File(map_.lists[kind].objects, strips_, false,
-                  [](const map_object_t &o, uint32_t i, float &x, uint8_t &level) {
-                    const object_element_t &e = o.elements[i];
-                    x = e.bbox.x0;
-                    level = e.level;
-                    return !e.deleted && HasBox(e.bbox);
-                  });
+  // Each live object D of the list in order takes the copies of its items: items of other
+  // objects of its type and label on a higher level within the cell of that level.
+  template <class Items>
+  bool Join(unsigned kind) {
+    using item_t = typename Items::item_t;
+    buckets_.File<Items>(map_.lists[kind].objects, strips_);
     MeasureReach();
     const std::vector<map_object_t *> &objects = buckets_.objects();
     for (uint32_t k = 0; k < objects.size(); ++k) {
       map_object_t &d = *objects[k];
       bool received = false;
-      // Elements received on the way are matched in their turn as well.
-      for (size_t g = 0; g < d.elements.size(); ++g) {
+      // Items received on the way are matched in their turn as well.
+      for (size_t g = 0; g < Items::Of(d).size(); ++g) {
         if (LoadInterrupt.load(std::memory_order_relaxed)) return false;
         if (!Candidate(d)) break;
-        const object_element_t &element = d.elements[g];
-        if (element.deleted || !HasBox(element.bbox)) continue;
-        const rect_t box = element.bbox;
-        const uint8_t level = element.level;
-        hits_.clear();
+        if (!Items::Used(Items::Of(d)[g])) continue;
+        const typename Items::key_t key = Items::Key(Items::Of(d)[g]);
+        const float west = Items::West(key);
         uint32_t first, last;
-        if (!Reach(box.x0, level, first, last)) continue;
+        if (!Reach(west, key.level, first, last)) continue;
+        hits_.clear();
         const uint32_t feature = buckets_.feature(k);
         for (uint32_t s = first; s <= last; ++s)
           for (const entry_t *e = buckets_.begin(s); e != buckets_.end(s); ++e) {
-            if (e->level() <= level || e->feature() != feature || !Within(e->x, box.x0, tolerance_[e->level()]))
-              continue;
+            const float t = tolerance_[e->level()];
+            if (e->level() <= key.level || e->feature() != feature || !Within(e->x, west, t)) continue;
             const map_object_t &j = *objects[e->object];
             if (&j == &d || !Candidate(j) || !SameFeature(d, j)) continue;
-            const object_element_t &l = j.elements[e->item];
-            const float t = tolerance_[l.level];
-            if (!l.deleted && Within(l.bbox.y0, box.y0, t) && Within(l.bbox.x1, box.x1, t) &&
-                Within(l.bbox.y1, box.y1, t))
-              hits_.push_back(*e);
+            const item_t &l = Items::Of(j)[e->item];
+            if (Items::Used(l) && Items::Near(l, key, t)) hits_.push_back(*e);
           }
         SortHits();
         for (const entry_t &hit : hits_) {
           map_object_t &j = *objects[hit.object];
-          if (!Candidate(j)) continue;  // joined through an earlier element
-          size_t moving = 0;
-          for (const object_element_t &e : j.elements) moving += e.deleted ? 0 : 1;
-          size_t to = GrowElements(d.elements, moving);
-          for (object_element_t &e : j.elements)
-            if (!e.deleted) MoveElement(e, d.elements[to++]);
+          // Already joined through an earlier item, or (points) holding an item on a level of D's.
+          if (!Candidate(j) || !Items::MayJoin(d, j)) continue;
+          Items::Move(j, d);
           j.flags |= kObjDeleted;
           received = true;
         }
@@ -242,73 +288,6 @@ class level_join_t {
       ObjectDone();
     }
     return true;
-  }
-
-  bool JoinPoints() {
-    buckets_.File(map_.lists[kKindPoint].objects, strips_, true,
-                  [](const map_object_t &o, uint32_t i, float &x, uint8_t &level) {
-                    x = o.points[i].x;
-                    level = o.points[i].level;
-                    return !o.points[i].deleted;
-                  });
-    MeasureReach();
-    const std::vector<map_object_t *> &objects = buckets_.objects();
-    for (uint32_t k = 0; k < objects.size(); ++k) {
-      map_object_t &d = *objects[k];
-      bool received = false;
-      for (size_t p = 0; p < d.points.size(); ++p) {
-        if (LoadInterrupt.load(std::memory_order_relaxed)) return false;
-        if (!Candidate(d)) break;
-        const object_point_t point = d.points[p];
-        if (point.deleted) continue;
-        hits_.clear();
-        uint32_t first, last;
-        if (!Reach(point.x, point.level, first, last)) continue;
-        const uint32_t feature = buckets_.feature(k);
-        for (uint32_t s = first; s <= last; ++s)
-          for (const entry_t *e = buckets_.begin(s); e != buckets_.end(s); ++e) {
-            if (e->level() <= point.level || e->feature() != feature ||
-                !Within(e->x, point.x, tolerance_[e->level()]))
-              continue;
-            const map_object_t &q = *objects[e->object];
-            if (&q == &d || !Candidate(q) || !SameFeature(d, q)) continue;
-            const object_point_t &item = q.points[e->item];
-            if (!item.deleted && Within(item.y, point.y, tolerance_[item.level])) hits_.push_back(*e);
-          }
-        SortHits();
-        for (const entry_t &hit : hits_) {
-          map_object_t &q = *objects[hit.object];
-          if (!Candidate(q) || SharesLevel(d, q)) continue;
-          size_t moving = 0;
-          for (const object_point_t &item : q.points) moving += item.deleted ? 0 : 1;
-          const size_t to = d.points.size();
-          d.points.resize(to + moving);
-          size_t at = to;
-          for (object_point_t &item : q.points)
-            if (!item.deleted) {
-              d.points[at++] = item;
-              item.deleted = 1;
-            }
-          q.flags |= kObjDeleted;
-          received = true;
-        }
-      }
-      if (received) {
-        d.flags |= kObjModified;
-        RefreshObjectGeometry(d, map_, false);
-      }
-      ObjectDone();
-    }
-    return true;
-  }
-
-  // Point objects that both have an item on one level, deleted items included, stay apart.
-  static bool SharesLevel(const map_object_t &a, const map_object_t &b) {
-    std::bitset<kLevelCount> levels;
-    for (const object_point_t &item : a.points) levels.set(item.level);
-    for (const object_point_t &item : b.points)
-      if (levels.test(item.level)) return true;
-    return false;
   }
 
   map_data_t &map_;
