@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
 #include "editing/undo_history.h"
 #include "formats/loader_flags.h"
@@ -27,7 +28,6 @@
 
 uint8_t FullScreenFlag = 0;
 uint8_t RoadLockFlag = 1;
-int32_t CreateWtrKind = 1;
 
 namespace {
 

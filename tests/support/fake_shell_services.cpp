@@ -59,6 +59,8 @@ void trova_test::ResetServiceFakes() {
   YesNoAnswers.clear();
   YesNoCancelAnswers.clear();
   SaveAsAnswers.clear();
+  SetFakeGpsFix(gps_fix_t{});
+  ForgetTypeDialogAnswers();
 }
 
 void trova_test::QueueYesNoCancelAnswer(int answer) {
@@ -151,6 +153,8 @@ const char16_t *LoadResString(uint32_t id) {
     case kStrPoint: return u"point";
     case kStrPolyline: return u"polyline";
     case kStrPolygon: return u"polygon";
+    case kStrDeleteGroup: return u"delete [multiple objects]";
+    case kStrChangeTypeGroup: return u"change type [multiple objects]";
     case kStrMetres: return u"m";
     case kStrFeet: return u"ft";
     case kStrKilometres: return u"km";

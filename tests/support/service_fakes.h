@@ -2,8 +2,11 @@
 // Recording fakes of the user-interface services (view, GPS, shell) and of the
 // "Message Log" dialog. Every call is recorded as one line of text, e.g.
 // "RedrawMap", "ShowError: Can't create file ...", "MouseModes[3].Reset".
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "gps/gps_fix.h"
 
 namespace trova_test {
 
@@ -21,5 +24,11 @@ void QueueYesNoCancelAnswer(int answer);
 // Answers of the next SaveAsDialog calls: OK with `path` (empty: the proposal as shown, its
 // extension forced) or Cancel. Cancel when none is queued.
 void QueueSaveAsAnswer(bool ok, std::u16string path = {});
+// The fix GetGpsFix gives (flags 0, no fix, after Reset).
+void SetFakeGpsFix(const gps_fix_t &fix);
+// Answers of the next ChangeObjectTypeDialog calls: OK with `code`, or Cancel. Cancel when none
+// is queued.
+void QueueTypeDialogAnswer(bool ok, uint16_t code);
+void ForgetTypeDialogAnswers();
 
 }  // namespace trova_test
