@@ -170,7 +170,7 @@ class PropertyTest : public EditingTest {
       for (int r = 0; r < n; ++r) rings.push_back(Square(pos(rng), pos(rng), size(rng), rng() % 2));
       AddPolygon(rings);
     }
-    SortObjectsByArea(TheMap.lists[kKindPolygon].objects);
+    SortObjectsByArea(TheMap.lists[kKindPolygon]);
     for (int p = 0; p < 3; ++p) AddPoint(TheMap, pos(rng), pos(rng));
     map_object_t *line = AddObject(TheMap, kKindPolyline, {Element({{0, 0}, {1, 1}, {2, 0}})});
     RefreshObjectGeometry(*line, TheMap, false);

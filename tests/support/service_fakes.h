@@ -18,6 +18,9 @@ void ResetServiceFakes();
 void QueueYesNoAnswer(bool yes);
 // Called with every recorded line on the calling thread (null: none).
 void SetServiceCallHook(void (*hook)(const std::string &line));
+// Called with every value SetProgressPercent is given (null: none); it may throw, as an
+// allocation failing in the middle of a long operation would.
+void SetProgressHook(void (*hook)(int32_t percent));
 // Answers of the next AskYesNoCancel calls (kAnswerYes, kAnswerNo, kAnswerCancel); Cancel when
 // none is queued.
 void QueueYesNoCancelAnswer(int answer);
