@@ -44,10 +44,5 @@ CEditAction *NewAddMapAction(map_data_t *loaded);
 // Deletes every action of the undo and redo lists.
 void ClearActionHistory();
 
-// The "Change Object Type" dialog over `parent` (a window) for objects of `kind`: `code` gives
-// the code shown first and receives the one confirmed. True when confirmed with OK. Defined by
-// the Win32 dialog code; native tests link the recording fake.
-bool ChangeObjectTypeDialog(void *parent, int kind, uint16_t *code);
-
 // Set by every performed edit; cleared by CloseMap and by a successful save.
 extern std::atomic<uint8_t> MapModified;

@@ -61,7 +61,6 @@ void trova_test::ResetServiceFakes() {
   YesNoCancelAnswers.clear();
   SaveAsAnswers.clear();
   SetFakeGpsFix(gps_fix_t{});
-  ForgetTypeDialogAnswers();
   ProgressHook = nullptr;
 }
 

@@ -29,9 +29,5 @@ void QueueYesNoCancelAnswer(int answer);
 void QueueSaveAsAnswer(bool ok, std::u16string path = {});
 // The fix GetGpsFix gives (flags 0, no fix, after Reset).
 void SetFakeGpsFix(const gps_fix_t &fix);
-// Answers of the next ChangeObjectTypeDialog calls: OK with `code`, or Cancel. Cancel when none
-// is queued.
-void QueueTypeDialogAnswer(bool ok, uint16_t code);
-void ForgetTypeDialogAnswers();
 
 }  // namespace trova_test

@@ -2,8 +2,6 @@
 
 #include "editing/action_groups.h"
 #include "editing/actions/change_type.h"
-#include "editing/actions/type_list_helpers.h"
-#include "editing/editing_services.h"
 #include "foundation/cs_lock.h"
 #include "model/map_data.h"
 #include "shell/shell_services.h"
@@ -34,28 +32,15 @@ void ChangeSelectionType(uint16_t code, int kind) {
   RedrawMap();
 }
 
-void EditSelectionType(void *parent) {
-  if (!CanChangeSelectionType()) return;
-  int kind = 0;
-  uint16_t code = 0;
-  {
-    EnterLock(&MapLock);
-    cs_lock guard(&MapLock);
-    for (const selection_item_t &item : Selection) {
-      if (!IsRetypable(item)) continue;
-      kind = item.object->kind;
-      code = GetObjectTypeCode(*item.object);
-      break;
-    }
+void TypeOfFirstRetypableObject(int &kind, uint16_t &code) {
+  kind = 0;
+  code = 0;
+  EnterLock(&MapLock);
+  cs_lock guard(&MapLock);
+  for (const selection_item_t &item : Selection) {
+    if (!IsRetypable(item)) continue;
+    kind = item.object->kind;
+    code = GetObjectTypeCode(*item.object);
+    return;
   }
-  if (kind < 0 || kind > 2) return;
-  if (!ChangeObjectTypeDialog(parent, kind, &code)) return;
-  ChangeSelectionType(code, kind);
-  LastTypeByKind[kind] = code;
-}
-
-void ChangeSelectionTypeForKind(void *parent, int kind) {
-  if (kind < 0 || kind > 2 || !CanChangeSelectionType()) return;
-  if (!ChangeObjectTypeDialog(parent, kind, &LastTypeByKind[kind])) return;
-  ChangeSelectionType(LastTypeByKind[kind], kind);
 }
