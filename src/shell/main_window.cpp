@@ -3,6 +3,7 @@
 
 #include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
+#include "editing/operations/delete_selection.h"
 #include "editing/undo_history.h"
 #include "formats/loader_flags.h"
 #include "formats/map_loading.h"
@@ -210,6 +211,9 @@ void OnCommand(HWND window, UINT command) {
     case kCmdRedo:
       SendMessageW(window, WM_COMMAND, kCmdRedoFirst, 0);
       return;
+    case kCmdDelete:
+    case kCmdDeleteNone:
+      return DeleteSelection();
     case kCmdPaste:
       RedrawMap();
       return UpdateMenuState();

@@ -11,6 +11,7 @@
 #include "foundation/out_of_memory.h"
 #include "service_fakes.h"
 #include "service_record.h"
+#include "model/type_set.h"
 #include "shell/shell_services.h"
 
 std::atomic<int32_t> ProgressPercent{0};
@@ -188,9 +189,10 @@ void ReportOutOfMemory(const COutOfMemory &error, bool keep_running) {
   trova_test::RecordServiceCall(line);
 }
 
+// The setting's default.
 type_set_t *GetDefaultTypeSet() {
   trova_test::RecordServiceCall("GetDefaultTypeSet");
-  return nullptr;
+  return FindTypeSet(u"Garmin");
 }
 
 void ShowMessageLog() { trova_test::RecordServiceCall("ShowMessageLog"); }
