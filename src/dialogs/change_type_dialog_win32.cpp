@@ -9,6 +9,7 @@
 #include "dialogs/list_view_win32.h"
 #include "editing/actions/type_list_helpers.h"
 #include "editing/actions/type_list_helpers_win32.h"
+#include "foundation/format_text.h"
 #include "editing/operations/selection_type.h"
 #include "foundation/format_text.h"
 #include "platform/win32/guarded_proc.h"
@@ -43,9 +44,31 @@ int RowOfCode(HWND list, uint16_t code) {
   return static_cast<int>(SendMessageW(list, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
 }
 
-void SortRows(HWND list) {
+// The text a row shows in `column`, made again from the row.
+void RowCell(const type_row_t &row, int column, char16_t (&cell)[kTypeListCellUnits + 1]) {
+  if (column == 0)
+    FormatText(cell, kTypeListCellUnits + 1, "0x%04x", row.code);
+  else
+    FormatText(cell, kTypeListCellUnits + 1, "%s", ToUtf8(row.name ? row.name : u"").c_str());
+}
+
+// Rows are compared by the cells their data words (codes) give: under Wine the row indices of
+// LVM_SORTITEMSEX point into the array being sorted, so the list's own cells cannot be read.
+int CALLBACK CompareRowsByCode(LPARAM a, LPARAM b, LPARAM page) {
+  return GuardedCall(0, [&] {
+    const auto &rows = reinterpret_cast<const change_type_page_t *>(page)->rows;
+    const int ra = FindTypeRow(rows, static_cast<uint16_t>(a)), rb = FindTypeRow(rows, static_cast<uint16_t>(b));
+    if (ra < 0 || rb < 0) return 0;
+    char16_t cell_a[kTypeListCellUnits + 1], cell_b[kTypeListCellUnits + 1];
+    RowCell(rows[static_cast<size_t>(ra)], TypeListSortColumn, cell_a);
+    RowCell(rows[static_cast<size_t>(rb)], TypeListSortColumn, cell_b);
+    return CompareTypeListCells(cell_a, cell_b);
+  });
+}
+
+void SortRows(HWND list, const change_type_page_t &page) {
   if (TypeListSortColumn < 0) return;
-  SendMessageW(list, LVM_SORTITEMSEX, reinterpret_cast<WPARAM>(list), reinterpret_cast<LPARAM>(CompareTypeListRows));
+  SendMessageW(list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&page), reinterpret_cast<LPARAM>(CompareRowsByCode));
 }
 
 void ShowRow(HWND list, int row) {
@@ -65,7 +88,7 @@ void FillList(HWND list, const change_type_page_t &page) {
   }
   if (page.start_row >= 0) ListSelectItem(list, page.start_row);
   ListAutosizeColumns(list);
-  SortRows(list);
+  SortRows(list, page);
   ShowRow(list, ListGetFirstSelected(list));
 }
 
@@ -115,18 +138,18 @@ void OnOk(HWND dialog, dialog_state_t &state) {
   EndDialog(dialog, IDOK);
 }
 
-void OnColumnClick(HWND dialog, int column) {
+void OnColumnClick(HWND dialog, const change_type_page_t &page, int column) {
   if (column == TypeListSortColumn)
     TypeListSortAscending = !TypeListSortAscending;
   else
     TypeListSortColumn = column;
-  SortRows(List(dialog));
+  SortRows(List(dialog), page);
 }
 
 LRESULT OnListNotify(HWND dialog, dialog_state_t &state, NMHDR *header) {
   switch (header->code) {
     case LVN_COLUMNCLICK:
-      OnColumnClick(dialog, reinterpret_cast<NMLISTVIEW *>(header)->iSubItem);
+      OnColumnClick(dialog, state.page, reinterpret_cast<NMLISTVIEW *>(header)->iSubItem);
       return 0;
     case LVN_ITEMCHANGED: {
       const auto *change = reinterpret_cast<NMLISTVIEW *>(header);
