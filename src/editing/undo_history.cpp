@@ -69,7 +69,14 @@ void CheckedStep(Step step) {
 
 }  // namespace
 
-uint64_t BackupMemoryNeeded(uint32_t estimate) { return uint64_t{estimate} + estimate / 2; }
+uint64_t BackupMemoryNeeded(const map_data_t &map) {
+  // A saturated estimate says only "at least 4 GB": never taken as fitting.
+  const uint32_t estimate = EstimateMapMemory(map);
+  if (estimate == UINT32_MAX) return UINT64_MAX;
+  constexpr uint64_t kBytesPerObject = 128;
+  const uint64_t objects = uint64_t{map.lists[0].count_added} + map.lists[1].count_added + map.lists[2].count_added;
+  return uint64_t{estimate} + estimate / 2 + kBytesPerObject * objects;
+}
 
 std::vector<selection_item_t> CopyOfSelection() {
   EnterLock(&MapLock);
@@ -88,16 +95,15 @@ bool PerformAction(CEditAction *action) {
   std::unique_ptr<CEditAction> owned(action);
   int mode = owned->GetUndoMode();
   if (mode == kUndoByBackup) {
-    uint32_t estimate;
+    uint64_t needed;
     {
       EnterLock(&MapLock);
       cs_lock guard(&MapLock);
-      estimate = EstimateMapMemory();
+      needed = BackupMemoryNeeded(TheMap);
     }
-    // A saturated estimate says only "at least 4 GB": never taken as fitting.
     const size_t available = BackupMemoryProbe();
     mode = kUndoNever;
-    if (estimate != UINT32_MAX && available > BackupMemoryNeeded(estimate)) {
+    if (available > needed) {
       auto backup = std::make_unique<CBackupAction>(owned.release());
       // The copy is taken before anything is asked or changed: when it does not fit after all,
       // the action is offered as one that cannot be undone.

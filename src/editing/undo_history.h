@@ -19,10 +19,11 @@ extern std::vector<CEditAction *> RedoList;
 extern int ActionGroupLevel;
 // Free physical memory as PerformAction sees it when deciding on a whole-map backup.
 extern size_t (*BackupMemoryProbe)();
-// Free memory a backup of a map of `estimate` bytes (EstimateMapMemory) needs: the copy holds
-// half as much again in list nodes, block headers and allocator rounding. A backup is kept only
-// when the probe is above it.
-uint64_t BackupMemoryNeeded(uint32_t estimate);
+// Free memory a whole-map backup of `map` needs: EstimateMapMemory counts the data, but the copy
+// also holds list nodes, block headers and allocator rounding, and while it is made the tables
+// that relink it. Measured here: 1.5 to 1.9 times the estimate, 100 to 270 bytes per object.
+// UINT64_MAX when the estimate saturates. The caller holds MapLock for TheMap.
+uint64_t BackupMemoryNeeded(const map_data_t &map);
 
 void UndoLastAction();
 void RedoLastAction();

@@ -132,6 +132,23 @@ TEST_F(LevelTest, InsertAndRemoveMoveItemsAndEndLevels) {
   }
 }
 
+// What a removal deletes no longer counts in the boxes, areas and the polygon order.
+TEST_F(LevelTest, RemovalMeasuresTheObjectsItChanged) {
+  TheMap.bits = {24, 22, 20};
+  TheMap.zoom = {0, 1, 2};
+  object_element_t big = Square(10, 10, 5), small = Square(0, 0, 1);
+  big.level = 1;
+  map_object_t *shrinking = AddPolygon({small, big});
+  map_object_t *middle = AddPolygon({Square(0, 0, 2)});
+  SortObjectsByArea(TheMap.lists[kKindPolygon]);
+  ASSERT_EQ(FirstObject(kKindPolygon), shrinking);
+  ASSERT_TRUE(CRemoveLevelAction(1).Do());
+  EXPECT_EQ(shrinking->bbox.x1, 1.0f);
+  EXPECT_EQ(shrinking->bbox.y1, 1.0f);
+  EXPECT_LT(shrinking->area_key, middle->area_key);
+  EXPECT_EQ(FirstObject(kKindPolygon), middle);
+}
+
 TEST_F(LevelTest, NamesCarryTheLevel) {
   EXPECT_EQ(NameOf(CInsertLevelAction(0)), "Insert level 0");
   EXPECT_EQ(NameOf(CRemoveLevelAction(9)), "Remove level 9");
@@ -202,8 +219,8 @@ TEST_F(LevelTest, BackupThatDoesNotFitAsksNamingTheAction) {
   BuildMap({22, 20}, {0, 1});
   ASSERT_TRUE(ChangeLevelSettings(0, 23, 0));
   const uint32_t estimate = EstimateMapMemory();
-  EXPECT_GT(BackupMemoryNeeded(estimate), estimate);
-  for (uint64_t probe : {uint64_t{estimate}, BackupMemoryNeeded(estimate)}) {
+  EXPECT_GT(BackupMemoryNeeded(TheMap), estimate);
+  for (uint64_t probe : {uint64_t{estimate}, BackupMemoryNeeded(TheMap)}) {
     SCOPED_TRACE(probe);
     FakeFreeMemory = static_cast<size_t>(probe);
     const std::string before = Levels();

@@ -34,12 +34,16 @@ struct test_type_set_t {
 
 inline test_type_set_t TestSetA(u"Test A"), TestSetB(u"Test B");
 
-// A to B: code + 1 (4 becomes 5, which B does not have: its generic record).
+// A to B: code + 1 (4 becomes 5, which B does not have: its generic record); B to A: code - 1.
 inline uint16_t TestConvert(unsigned, unsigned code) { return static_cast<uint16_t>(code + 1); }
+inline uint16_t TestConvertBack(unsigned, unsigned code) { return static_cast<uint16_t>(code - 1); }
 
+// Registers a converter for its own life.
 class ScopedTestConverter {
  public:
-  ScopedTestConverter() : record_{&TestSetA.set, &TestSetB.set, TestConvert, TypeConversionList} {
+  explicit ScopedTestConverter(type_set_t *from = &TestSetA.set, type_set_t *to = &TestSetB.set,
+                               uint16_t (*convert)(unsigned, unsigned) = TestConvert)
+      : record_{from, to, convert, TypeConversionList} {
     TypeConversionList = &record_;
   }
   ~ScopedTestConverter() { TypeConversionList = record_.next; }

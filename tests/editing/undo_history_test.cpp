@@ -99,7 +99,7 @@ TEST_F(HistoryTest, BackupOnlyWhenFreeMemoryExceedsTheEstimate) {
     ResetEditingState();
     a = AddPoint(TheMap, 1, 1);
     ASSERT_TRUE(PerformAction(new CTestLabelAction(a, u"A1")));
-    FakeFreeMemory = static_cast<size_t>(int64_t(BackupMemoryNeeded(EstimateMapMemory())) + c.above_estimate);
+    FakeFreeMemory = static_cast<size_t>(int64_t(BackupMemoryNeeded(TheMap)) + c.above_estimate);
     trova_test::TakeServiceCalls();
     trova_test::QueueYesNoAnswer(true);
     ASSERT_TRUE(PerformAction(NewDeepRelabel(u"deep", true)));

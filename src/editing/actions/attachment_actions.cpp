@@ -3,6 +3,7 @@
 #include "foundation/cs_lock.h"
 #include "model/attachments.h"
 #include "model/map_data.h"
+#include "model/object_index.h"
 
 CDeleteAttachmentAction::CDeleteAttachmentAction(file_ref_t *file) : file_(file) {
   EnterLock(&MapLock);
@@ -22,13 +23,23 @@ void CDeleteAttachmentAction::GetName(pstring &text) const {
   text += u"]";
 }
 
+namespace {
+
+// An image's bounds go with its state; a plain file has none.
+void StateMoved(file_ref_t *file) {
+  if (auto *image = dynamic_cast<image_t *>(file)) ObjectBoundsChanged(TheMap, *image);
+}
+
+}  // namespace
+
 bool CDeleteAttachmentAction::Do() {
   EnterLock(&MapLock);
   cs_lock guard(&MapLock);
-  // Detaching twice would save the emptied record over the real one.
+  // A second Do without an undo keeps the state it holds rather than saving the emptied record.
   if (state_ == nullptr) state_ = file_->SaveState();
-  was_detached_ = state_ ? static_cast<const file_ref_t *>(state_)->detached : file_->detached;
+  was_detached_ = state_ ? state_->detached : file_->detached;
   file_->detached = 1;
+  StateMoved(file_);
   return true;
 }
 
@@ -38,6 +49,7 @@ void CDeleteAttachmentAction::Undo() {
   file_->RestoreState(state_);
   state_ = nullptr;
   file_->detached = was_detached_;
+  StateMoved(file_);
 }
 
 void CMoveImageAction::GetName(pstring &text) const { text += u"move image"; }
@@ -55,6 +67,7 @@ bool CMoveImageAction::Do() {
   image.bounds.y1 += dy_;
   image.value1 += dx_;
   image.value2 += dy_;
+  ObjectBoundsChanged(TheMap, image);
   return true;
 }
 
@@ -64,6 +77,7 @@ void CMoveImageAction::Undo() {
   image_->bounds = old_bounds_;
   image_->value1 = old_value1_;
   image_->value2 = old_value2_;
+  ObjectBoundsChanged(TheMap, *image_);
 }
 
 bool DetachFile(file_ref_t *file) { return PerformAction(new CDeleteAttachmentAction(file)); }

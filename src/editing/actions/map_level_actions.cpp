@@ -87,7 +87,6 @@ bool CChangeTypeSetDeepAction::Do() {
   cs_lock guard(&MapLock);
   const type_set_converter_fn convert = FindTypeSetConverter(TheMap.type_set, new_);
   if (convert == nullptr) return false;
-  old_ = TheMap.type_set;
   TheMap.type_set = new_;
   ForEachLiveMapObject(TheMap, [&](map_object_t &object) {
     const unsigned kind = object.kind;
@@ -190,12 +189,19 @@ bool CRemoveLevelAction::Do() {
     if (level > i) --level;
     return true;
   };
+  bool resort = false;
   ForEachLiveMapObject(map, [&](map_object_t &object) {
-    size_t remaining = 0;
+    size_t remaining = 0, dropped = 0;
     for (object_point_t &p : object.points)
-      if (!p.deleted && lower(p.level, p.deleted)) ++remaining;
+      if (!p.deleted) ++(lower(p.level, p.deleted) ? remaining : dropped);
     for (object_element_t &e : object.elements)
-      if (!e.deleted && lower(e.level, e.deleted)) ++remaining;
+      if (!e.deleted) ++(lower(e.level, e.deleted) ? remaining : dropped);
+    if (dropped) {
+      // Boxes and areas without what was deleted; the polygon order is restored once below,
+      // not object by object.
+      RefreshObjectGeometry(object, map, false);
+      resort = resort || object.kind == kKindPolygon;
+    }
     if (remaining == 0) {
       object.flags |= kObjDeleted;
       return;
@@ -203,6 +209,7 @@ bool CRemoveLevelAction::Do() {
     if (object.end_level > i) --object.end_level;
     if (object.end_level > top) object.end_level = static_cast<uint8_t>(top);
   });
+  if (resort) SortObjectsByArea(map.lists[kKindPolygon]);
   return true;
 }
 

@@ -47,20 +47,25 @@ class CChangeTypeSetAction : public CEditAction {
   type_set_t *old_ = nullptr;
 };
 
+// An action undone through the whole-map backup PerformAction wraps it in: the swap alone
+// reverts and re-applies it.
+class CWholeMapAction : public CEditAction {
+ public:
+  int GetUndoMode() const override { return kUndoByBackup; }
+  void Undo() override {}
+  void Redo() override {}
+};
+
 // Installs the set and recodes every live map object through the pair's converter; fails,
 // changing nothing, when no converter is registered.
-class CChangeTypeSetDeepAction : public CEditAction {
+class CChangeTypeSetDeepAction : public CWholeMapAction {
  public:
   explicit CChangeTypeSetDeepAction(type_set_t *set) : new_(set) {}
   void GetName(pstring &text) const override;
-  int GetUndoMode() const override { return kUndoByBackup; }
   bool Do() override;
-  void Undo() override {}
-  void Redo() override {}
 
  private:
   type_set_t *new_;
-  type_set_t *old_ = nullptr;
 };
 
 // Bits and zoom of one level. A level outside the tables fails.
@@ -83,14 +88,11 @@ class CChangeLevelAction : public CEditAction {
 // A new level before `level`: the items and end levels from it up move up one. A map without
 // levels gets two (bits 21 and 20, zooms 0 and 1) whatever the index; otherwise an index outside
 // the tables fails.
-class CInsertLevelAction : public CEditAction {
+class CInsertLevelAction : public CWholeMapAction {
  public:
   explicit CInsertLevelAction(uint32_t level) : level_(level) {}
   void GetName(pstring &text) const override;
-  int GetUndoMode() const override { return kUndoByBackup; }
   bool Do() override;
-  void Undo() override {}
-  void Redo() override {}
 
  private:
   uint32_t level_;
@@ -99,14 +101,11 @@ class CInsertLevelAction : public CEditAction {
 // Removes `level`: its items are deleted, those above move down one, end levels follow and stay
 // within the levels left, and an object left without items is deleted. An index outside the
 // tables fails.
-class CRemoveLevelAction : public CEditAction {
+class CRemoveLevelAction : public CWholeMapAction {
  public:
   explicit CRemoveLevelAction(uint32_t level) : level_(level) {}
   void GetName(pstring &text) const override;
-  int GetUndoMode() const override { return kUndoByBackup; }
   bool Do() override;
-  void Undo() override {}
-  void Redo() override {}
 
  private:
   uint32_t level_;

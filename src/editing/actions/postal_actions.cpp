@@ -22,6 +22,15 @@ bool PerformAdd(Item prototype) {
   return PerformAction(new CAddPAIAction<Item>(prototype));
 }
 
+// A named item under `parent`, linked through `link`.
+template <class Item, class Parent>
+bool PerformAdd(const pstring &name, Parent *Item::*link, Parent *parent) {
+  Item item;
+  item.name = name;
+  item.*link = parent;
+  return PerformAdd(item);
+}
+
 }  // namespace
 
 template <class Item>
@@ -121,19 +130,9 @@ bool AddCountry(const pstring &name, const pstring &abbreviation) {
   return PerformAdd(country);
 }
 
-bool AddRegion(const pstring &name, country_t *country) {
-  region_t region;
-  region.name = name;
-  region.country = country;
-  return PerformAdd(region);
-}
+bool AddRegion(const pstring &name, country_t *country) { return PerformAdd(name, &region_t::country, country); }
 
-bool AddCity(const pstring &name, region_t *region) {
-  city_t city;
-  city.name = name;
-  city.region = region;
-  return PerformAdd(city);
-}
+bool AddCity(const pstring &name, region_t *region) { return PerformAdd(name, &city_t::region, region); }
 
 bool AddZipCode(const pstring &text) {
   zip_t zip;
@@ -141,12 +140,7 @@ bool AddZipCode(const pstring &text) {
   return PerformAdd(zip);
 }
 
-bool AddHighway(const pstring &name, region_t *region) {
-  highway_t highway;
-  highway.name = name;
-  highway.region = region;
-  return PerformAdd(highway);
-}
+bool AddHighway(const pstring &name, region_t *region) { return PerformAdd(name, &highway_t::region, region); }
 
 bool RenamePostalItem(postal_item_t *item, const pstring &name) {
   return PerformAction(new CRenamePAIAction(item, name));
