@@ -42,7 +42,8 @@ TEST_F(ChangeTypeTest, APolygonBecomesAClosedLineAndBack) {
   EXPECT_EQ(Points(line->elements[0]), (std::vector<std::pair<float, float>>{{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0}}));
   EXPECT_EQ(line->type, FindTypeDesc(&GarminTypeSet, 0x06, kKindPolyline));
   EXPECT_EQ(line->type_code, 0x06);
-  EXPECT_EQ(line->flags, kObjModified);
+  // Modified, and no other flag of the old object's (the label placement aside).
+  EXPECT_EQ(line->flags & ~kObjLabelPlaced, kObjModified);
   EXPECT_EQ(Label(*line), "Lake");
   EXPECT_EQ(ToUtf8(line->comment.c_str()), "deep");
   EXPECT_EQ(line->end_level, 2);
