@@ -261,6 +261,8 @@ void CReversePointsAction::Reverse() {
   if (!e) return;
   std::reverse(e->points.begin(), e->points.end());
   if (counted_array<node_ref_t> *nodes = NodesOf(*object_, element_)) FlipNodeRefs(*nodes, e->points.size());
+  // A line's length is measured from its first point and its label runs its way.
+  RefreshObjectGeometry(*object_, TheMap, false);
 }
 
 // The order of a line's points is saved (and gives its direction), so reversing marks it.
