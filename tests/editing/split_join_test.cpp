@@ -224,13 +224,17 @@ TEST_F(SplitJoinTest, CopyingAnElementSnapsItToTheTargetLevel) {
 TEST_F(SplitJoinTest, SeveralCopiedElementsOfAPolygonAreTheOnesNamed) {
   map_object_t *poly = AddPolygon({Square(0, 0, 4), Square(1, 1, 1, 1), Square(10, 0, 4), Square(11, 1, 1, 1)});
   const object_element_t a = poly->elements[1], b = poly->elements[2];
+  // Copied onto their own level: the copy of hole a lies in A, so a refresh between the two
+  // copies would put it where B was.
   const int level = BeginActionGroup();
-  CopyElements(3, poly, {1, 2});
+  CopyElements(0, poly, {1, 2});
   EndActionGroup(level, u"copy [multiple elements]");
   std::vector<float> copied;
   for (const object_element_t &e : poly->elements)
-    if (e.level == 3) copied.push_back(e.points[0].x);
+    if (e.source_offset == -1) copied.push_back(e.points[0].x);
+  std::sort(copied.begin(), copied.end());
   EXPECT_EQ(copied, (std::vector<float>{a.points[0].x, b.points[0].x}));
+  ASSERT_EQ(UndoList.size(), 1u);
 }
 
 TEST_F(SplitJoinTest, ExtractingMovesAPartIntoAnObjectOfItsOwn) {
