@@ -15,16 +15,12 @@
 #include <functional>
 #include <memory>
 
-#include "bench_polish_map.h"
+#include "bench_map.h"
 #include "editing/action_groups.h"
 #include "editing/actions/point_geometry.h"
 #include "editing/undo_history.h"
-#include "formats/polish/txt_loader.h"
 #include "model/map_data.h"
-#include "model/map_join.h"
 #include "model/object_extra.h"
-#include "model/post_load.h"
-#include "model/type_set.h"
 #include "support/service_fakes.h"
 #include "view/selection.h"
 #include "view/view_state.h"
@@ -36,12 +32,9 @@ constexpr int kRounds = 5;
 
 void LoadBenchMapOnce() {
   static bool loaded = [] {
-    // The Garmin types, so that polygons are measured, ordered and labelled as in the program.
-    InitTypeSets();
-    std::vector<unsigned char> &bytes = bench::PolishMapBytes();
+    // With the Garmin types, so that polygons are measured, ordered and labelled as in the program.
     auto map = std::make_unique<map_data_t>();
-    CTxtLoader loader;
-    LoadIntoMap(*map, bytes.data(), bytes.size(), u"bench.mp", loader);
+    LoadBenchMap(*map);
     SwapMapData(TheMap, *map);
     BuildObjectIndex(TheMap);
     return true;
@@ -69,8 +62,15 @@ map_object_t *Target(unsigned kind) {
 
 using clock_type = std::chrono::steady_clock;
 
-double Micros(clock_type::time_point from, clock_type::time_point to, int steps) {
-  return std::chrono::duration<double, std::micro>(to - from).count() / steps;
+double Micros(clock_type::duration spent, int steps) {
+  return std::chrono::duration<double, std::micro>(spent).count() / steps;
+}
+double Micros(clock_type::time_point from, clock_type::time_point to, int steps) { return Micros(to - from, steps); }
+
+// A query of each list, as the redraw after an edit makes: an index that lost track rebuilds.
+void KeepIndexBuilt() {
+  const rect_t nowhere = {0.0f, 0.0f, 0.001f, 0.001f};
+  for (unsigned kind = 0; kind < 3; ++kind) ForEachObjectInRect(TheMap, kind, nowhere, [](map_object_t &) { return true; });
 }
 
 // kSteps creator calls, then as many undos and redos; the best round of each.
@@ -88,21 +88,33 @@ void MeasurePointEdit(benchmark::State &state, unsigned kind, const std::functio
       ClearActionHistory();
       trova_test::TakeServiceCalls();
       malloc_trim(0);
+      // Each step is timed alone: between steps the program redraws, which leaves the spatial
+      // index built, and so does a query here.
       const size_t heap_before = HeapBytes();
-      const auto t0 = clock_type::now();
-      for (int i = 0; i < kSteps; ++i)
+      clock_type::duration done{}, undone{}, redone{};
+      for (int i = 0; i < kSteps; ++i) {
+        KeepIndexBuilt();
+        const auto t0 = clock_type::now();
         if (!edit(target, i)) state.SkipWithError("the edit was not performed");
-      const auto t1 = clock_type::now();
+        done += clock_type::now() - t0;
+      }
       trova_test::TakeServiceCalls();
       bytes = static_cast<double>(HeapBytes() - heap_before) / kSteps;
-      const auto t2 = clock_type::now();
-      for (int i = 0; i < kSteps; ++i) UndoLastAction();
-      const auto t3 = clock_type::now();
-      for (int i = 0; i < kSteps; ++i) RedoLastAction();
-      const auto t4 = clock_type::now();
-      best_do = std::min(best_do, Micros(t0, t1, kSteps));
-      best_undo = std::min(best_undo, Micros(t2, t3, kSteps));
-      best_redo = std::min(best_redo, Micros(t3, t4, kSteps));
+      for (int i = 0; i < kSteps; ++i) {
+        KeepIndexBuilt();
+        const auto t0 = clock_type::now();
+        UndoLastAction();
+        undone += clock_type::now() - t0;
+      }
+      for (int i = 0; i < kSteps; ++i) {
+        KeepIndexBuilt();
+        const auto t0 = clock_type::now();
+        RedoLastAction();
+        redone += clock_type::now() - t0;
+      }
+      best_do = std::min(best_do, Micros(done, kSteps));
+      best_undo = std::min(best_undo, Micros(undone, kSteps));
+      best_redo = std::min(best_redo, Micros(redone, kSteps));
       for (int i = 0; i < kSteps; ++i) UndoLastAction();
     }
   }

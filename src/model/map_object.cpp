@@ -217,20 +217,20 @@ void RepositionPolygon(map_object_t &object, map_data_t &map) {
     if (it == list.end()) return;
   }
   const float key = object.area_key;
+  auto to = it;
   if (it != list.begin() && key > std::prev(it)->area_key) {
     // Ahead of every smaller key before it.
-    auto to = std::prev(it);
+    to = std::prev(it);
     while (to != list.begin() && std::prev(to)->area_key < key) --to;
-    list.splice(to, list, it);
   } else if (std::next(it) != list.end() && key < std::next(it)->area_key) {
     // Behind every equal or larger key after it.
-    auto to = std::next(it);
+    to = std::next(it);
     while (to != list.end() && !(to->area_key < key)) ++to;
-    list.splice(to, list, it);
   } else {
     return;
   }
-  map.lists[kKindPolygon].index.Invalidate();
+  list.splice(to, list, it);
+  map.lists[kKindPolygon].index.MovedBefore(object, to == list.end() ? nullptr : &*to);
 }
 
 }  // namespace

@@ -102,6 +102,9 @@ struct map_object_t {
   // copies included): a polygon whose area changed moves to its place from here instead of
   // searching the list. List nodes never move, so it stays valid through swaps and splices.
   std::list<map_object_t>::iterator list_position{};
+  // The object's slot in its list's spatial index when the index last placed it; a hint the
+  // index checks (model/object_index.h).
+  uint32_t index_slot = UINT32_MAX;
 
  private:
   static uint32_t NewThinningKey() noexcept;
