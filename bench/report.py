@@ -59,6 +59,18 @@ CHECKS = [
      lambda b, r: b["cpu_ms"] < 1),
     ("bench_view", r"BM_SelectRectAtCityZoom/index:1", "rectangle selection", lambda b, r: "%.3f ms" % b["cpu_ms"],
      "under 1 ms", lambda b, r: b["cpu_ms"] < 1),
+    ("bench_object_edits", r"Point(Road|Polygon)", "point edit do/undo/redo",
+     lambda b, r: "%.1f/%.1f/%.1f us" % (b["do_us"], b["undo_us"], b["redo_us"]), "each 50 us or less",
+     lambda b, r: max(b["do_us"], b["undo_us"], b["redo_us"]) <= 50),
+    ("bench_object_edits", r"Point(Road|Polygon)", "point edit history heap",
+     lambda b, r: "%.0f bytes an entry" % b["bytes_per_entry"], "256 bytes or less",
+     lambda b, r: b["bytes_per_entry"] <= 256),
+    ("bench_object_edits", r"BM_MoveObjectsOfARectangle", "moving a rectangle's objects",
+     lambda b, r: "%.1f ms, %.0f objects" % (b["group_ms"], b["objects"]), "50 ms or less",
+     lambda b, r: b["group_ms"] <= 50),
+    ("bench_object_edits", r"BM_MoveObjectsOfARectangle", "moving a rectangle's objects, heap",
+     lambda b, r: "%.2f of the budget" % b["bytes_per_budget"], "8 bytes a point + 128 an object",
+     lambda b, r: b["bytes_per_budget"] <= 1),
 ]
 
 
