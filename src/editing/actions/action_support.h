@@ -1,6 +1,6 @@
 #pragma once
-// What the object actions share: the lock guard, the modified flag, names, new objects and the
-// routing data (RoadID and node references) that must follow an object's points.
+// What the object actions share: the modified flag, names, new objects and the routing data
+// (RoadID and node references) that must follow an object's points.
 #include <cstdint>
 
 #include "foundation/counted_array.h"
