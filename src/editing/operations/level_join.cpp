@@ -146,8 +146,9 @@ class strip_buckets_t {
       features_.push_back(FeatureHash(o));
       for (const typename Items::item_t &item : Items::Of(o)) {
         if (!Items::Used(item)) continue;
-        ++starts_[StripIndex(Items::West(item), strips) + 1];
         levels_.set(item.level);
+        // Nothing lies below level 0 to find an item there as its copy.
+        if (item.level > 0) ++starts_[StripIndex(Items::West(item), strips) + 1];
       }
     }
     // Items on one level have no copies among themselves: nothing to look up.
@@ -162,7 +163,7 @@ class strip_buckets_t {
     for (uint32_t k = 0; k < objects_.size(); ++k) {
       const counted_array<typename Items::item_t> &items = Items::Of(*objects_[k]);
       for (uint32_t i = 0; i < items.size(); ++i) {
-        if (!Items::Used(items[i])) continue;
+        if (!Items::Used(items[i]) || items[i].level == 0) continue;
         const float x = Items::West(items[i]);
         entries_[fill[StripIndex(x, strips)]++] = entry_t{k, i, x, features_[k] << 8 | items[i].level};
       }
