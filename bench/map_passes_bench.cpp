@@ -8,7 +8,7 @@
 //                    tables (the join's buckets), sampled at each step of its progress in one
 //                    more run after the timed ones
 //   held_limit_pct, work_limit_pct   their targets
-// A pass of another issue adds one row to kPasses.
+// Another pass is measured by adding its row to kPasses.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
