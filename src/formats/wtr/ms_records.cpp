@@ -1,10 +1,10 @@
 #include "formats/wtr/ms_records.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-constexpr size_t kMpsPointSize = 31;
 // A GDB track point without any optional value: position (9) and three presence bytes.
 constexpr size_t kGdbMinPointSize = 12;
 // A GDB position without altitude.
@@ -71,6 +71,16 @@ pstring ReadGdbLink(CMsCursor &c, uint16_t version) {
   return link;
 }
 
+void PutLe32(unsigned char *out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+void PutLeDouble(unsigned char *out, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
 bool IsUtf8(uint16_t version) { return version >= kGdbVersion3; }
 
 void WriteGdbPosition(CMsRecordBuilder &b, float lat, float lon) {
@@ -103,13 +113,19 @@ std::vector<unsigned char> EncodeTrack(const ms_track_t &t, bool mps) {
   b.U32(t.colour);
   b.U32(static_cast<uint32_t>(t.points.size()));
   for (const ms_track_point_t &p : t.points) {
+    if (mps) {
+      unsigned char point[kMpsPointSize];
+      EncodeMpsTrackPoint(p, point);
+      b.Bytes(point, kMpsPointSize);
+      continue;
+    }
     bool has_time = p.flags & kMsPtTime;
     b.Coordinates(p.lat, p.lon);
-    b.OptionalDouble(p.flags & kMsPtAltitude, p.altitude, mps);
+    b.OptionalDouble(p.flags & kMsPtAltitude, p.altitude, false);
     b.U8(has_time ? 1 : 0);
-    if (has_time || mps) b.U32(has_time ? OleDateToSeconds(p.time) : 0);
-    b.OptionalDouble(p.flags & kMsPtDepth, p.depth, mps);
-    if (!mps) b.OptionalDouble(p.flags & kMsPtTemperature, p.temperature, false);
+    if (has_time) b.U32(OleDateToSeconds(p.time));
+    b.OptionalDouble(p.flags & kMsPtDepth, p.depth, false);
+    b.OptionalDouble(p.flags & kMsPtTemperature, p.temperature, false);
   }
   if (!mps) b.Text(t.link);
   return b.Finish('T');
@@ -168,6 +184,24 @@ bool DecodeMpsTrack(const ms_record_t &record, ms_track_t *out) {
   }
   *out = std::move(t);
   return true;
+}
+
+void EncodeMpsTrackPoint(const ms_track_point_t &p, unsigned char out[kMpsPointSize]) {
+  std::memset(out, 0, kMpsPointSize);
+  PutLe32(out, static_cast<uint32_t>(DegreesToSemicircles(p.lat)));
+  PutLe32(out + 4, static_cast<uint32_t>(DegreesToSemicircles(p.lon)));
+  if (p.flags & kMsPtAltitude) {
+    out[8] = 1;
+    PutLeDouble(out + 9, p.altitude);
+  }
+  if (p.flags & kMsPtTime) {
+    out[17] = 1;
+    PutLe32(out + 18, OleDateToSeconds(p.time));
+  }
+  if (p.flags & kMsPtDepth) {
+    out[22] = 1;
+    PutLeDouble(out + 23, p.depth);
+  }
 }
 
 std::vector<unsigned char> EncodeMpsWaypoint(const ms_waypoint_t &w) {

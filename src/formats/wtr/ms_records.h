@@ -96,6 +96,11 @@ bool DecodeGdbRoute(const ms_record_t &record, uint16_t version, ms_route_t *out
 // The version in a 'D' record; false when the body is shorter than 2 bytes.
 bool DecodeVersion(const ms_record_t &record, uint16_t *version);
 
+// An MPS track point: latitude, longitude, altitude flag and double, time flag and seconds,
+// depth flag and double. Absent values are written as zeros.
+constexpr size_t kMpsPointSize = 31;
+void EncodeMpsTrackPoint(const ms_track_point_t &p, unsigned char out[kMpsPointSize]);
+
 // Encoders: whole records (length, letter, body) as the exporters write them (MPS version
 // 104, GDB version 107).
 std::vector<unsigned char> EncodeMpsWaypoint(const ms_waypoint_t &w);
