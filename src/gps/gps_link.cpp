@@ -32,6 +32,8 @@ constexpr uint32_t kLostStatusMs = 2000;
 
 // Under GpsLock.
 gps_fix_t CurrentFix{};
+// Where the last move was recorded: moves are measured from there, so slow travel adds up.
+gps_fix_t LastMove{};
 pstring StatusText;
 std::vector<std::thread> PortThreads;
 
@@ -173,16 +175,16 @@ void GetGpsFix(gps_fix_t &out) {
   out = CurrentFix;
 }
 
-bool GpsPositionMoved(const gps_fix_t &current, const gps_fix_t &fix) {
+bool GpsPositionMoved(const gps_fix_t &last, const gps_fix_t &fix) {
   if (!(fix.flags & kFixPosition)) return false;
-  if (!(current.flags & kFixPosition)) return true;
+  if (!(last.flags & kFixPosition)) return true;
   float t = 0.0f;
   if (fix.flags & kFixHorizontalError) t = static_cast<float>(9e-6 * static_cast<double>(fix.horizontal_error));
   // A damaged error value must not hide every move.
   if (!(t >= 0.0f) || std::isinf(t)) t = 0.0f;
   const float t_lon = t / std::cos(fix.latitude * 0.017453292f);
-  const float d_lon = std::fabs(current.longitude - fix.longitude);
-  const float d_lat = std::fabs(current.latitude - fix.latitude);
+  const float d_lon = std::fabs(last.longitude - fix.longitude);
+  const float d_lat = std::fabs(last.latitude - fix.latitude);
   // Either axis: travel due north or due east is a move too.
   return static_cast<double>(d_lon) > static_cast<double>(t_lon) || static_cast<double>(d_lat) > static_cast<double>(t);
 }
@@ -192,7 +194,10 @@ void PublishGpsFix(const gps_fix_t &fix) {
   {
     EnterLock(&GpsLock);
     cs_lock guard(&GpsLock);
-    moved = GpsPositionMoved(CurrentFix, fix);
+    // The first position after fixes without one always counts.
+    if (!(CurrentFix.flags & kFixPosition)) LastMove.flags = 0;
+    moved = GpsPositionMoved(LastMove, fix);
+    if (moved) LastMove = fix;
     CurrentFix = fix;
   }
   UpdateGpsPanel();

@@ -59,11 +59,12 @@ bool IsGpsRunning();
 uint32_t GpsLinkGeneration();
 
 void GetGpsFix(gps_fix_t &out);
-// Stores a new fix (port threads), refreshes the panel and records the position when it moved.
+// Stores a new fix (port threads), refreshes the panel and records the position when it moved
+// from where the last move was recorded (or is the first after fixes without a position).
 void PublishGpsFix(const gps_fix_t &fix);
-// Whether `fix` moved away from `current`: either coordinate changed by more than the fix's
-// horizontal error allows, or the position is new.
-bool GpsPositionMoved(const gps_fix_t &current, const gps_fix_t &fix);
+// Whether `fix` moved away from `last`: either coordinate changed by more than the fix's
+// horizontal error allows (9e-6 degrees a metre), or `last` has no position.
+bool GpsPositionMoved(const gps_fix_t &last, const gps_fix_t &fix);
 
 void GetGpsStatus(pstring &out);
 // printf-style UTF-8; then UpdateGpsPanel.

@@ -362,13 +362,15 @@ uint32_t CNMEA0183::OnData(const uint8_t *bytes, uint32_t count) {
     if (buffered_ + count >= kBufferSize) return kGpsFailed;
     std::memcpy(buffer_ + buffered_, text, count);
     buffered_ += count;
-    return pending_flag_ ? kGpsRecognised : kGpsNothingYet;
+    TakeCompleteBuffer();
+    return Result();
   }
   const uint32_t head = static_cast<uint32_t>(dollar - text);
   if (buffered_ + head >= kBufferSize) return kGpsFailed;
   std::memcpy(buffer_ + buffered_, text, head);
   // The carried text may end a sentence whose start was never received: no failure.
   Parse(buffer_, buffered_ + head);
+  buffered_ = 0;
   for (;;) {
     const char *next = static_cast<const char *>(std::memchr(dollar + 1, '$', static_cast<size_t>(end - dollar - 1)));
     if (!next) break;
@@ -378,8 +380,24 @@ uint32_t CNMEA0183::OnData(const uint8_t *bytes, uint32_t count) {
   }
   const uint32_t tail = static_cast<uint32_t>(end - dollar);
   if (tail >= kBufferSize) return kGpsFailed;
-  std::memcpy(buffer_, dollar, tail);
-  buffered_ = tail;
+  if (end[-1] == '\n') {
+    // A whole last line: taken now, not when the next cycle begins.
+    if (!Parse(dollar, tail) && !recognised_) return kGpsFailed;
+  } else {
+    std::memcpy(buffer_, dollar, tail);
+    buffered_ = tail;
+  }
+  return Result();
+}
+
+void CNMEA0183::TakeCompleteBuffer() {
+  // Only the start of a sentence is taken: other text goes on filling the buffer until it fails.
+  if (buffered_ == 0 || buffer_[0] != '$' || buffer_[buffered_ - 1] != '\n') return;
+  Parse(buffer_, buffered_);
+  buffered_ = 0;
+}
+
+uint32_t CNMEA0183::Result() {
   if (pending_flag_) recognised_ = true;
   return pending_flag_ ? kGpsRecognised : kGpsNothingYet;
 }

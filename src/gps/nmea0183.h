@@ -2,8 +2,8 @@
 // NMEA 0183: lines of ASCII that begin with '$', carry comma-separated fields and may end in '*',
 // two hexadecimal checksum digits, CR and LF (some receivers and logs end lines with LF alone).
 // CNMEA0183 reassembles sentences from the 20 ms blocks of its port thread, parses nine kinds
-// into a pending fix and the satellite table, and publishes the pending fix at most once per
-// update period. Silence for five seconds, or text that cannot be NMEA, fails the protocol so
+// into a pending fix and the satellite table as soon as their line is complete, and publishes
+// the pending fix at most once per update period, at the first block or pause after it. Silence for five seconds, or text that cannot be NMEA, fails the protocol so
 // that the port thread can try the other one.
 //
 // Real receivers: GGA may come before or after RMC in a cycle; GLL may carry a time a second
@@ -48,6 +48,9 @@ class CNMEA0183 final : public CGpsProtocol {
   void PublishIfDue(uint32_t now);
   // Parses one stretch into the pending fix; true when a sentence was taken.
   bool Parse(const char *text, size_t length);
+  // The carried text once it ends with a line feed: a sentence received whole.
+  void TakeCompleteBuffer();
+  uint32_t Result();
 
   char buffer_[kBufferSize];
   uint32_t buffered_ = 0;

@@ -299,6 +299,18 @@ TEST_F(NmeaProtocol, ASentenceAcrossBlocksIsJoined) {
   EXPECT_TRUE(nmea_.Pending().flags & kFixPosition);
 }
 
+TEST_F(NmeaProtocol, AWholeLastLineIsTakenAtOnceOtherTextStillFills) {
+  EXPECT_EQ(Feed(Sentence(kRmc)), kGpsRecognised);
+  nmea_.Start();
+  const std::string rmc = Sentence(kRmc);
+  EXPECT_EQ(Feed(rmc.substr(0, rmc.size() - 1)), kGpsNothingYet);
+  EXPECT_EQ(Feed("\n"), kGpsRecognised);
+  // Lines of another protocol's text still fill the buffer.
+  nmea_.Start();
+  EXPECT_EQ(Feed(std::string(60, 'x') + "\n" + std::string(60, 'y') + "\n"), kGpsNothingYet);
+  EXPECT_EQ(Feed(std::string(10, 'z') + "\n"), kGpsFailed);
+}
+
 TEST_F(NmeaProtocol, FiveSecondsOfSilenceFail) {
   clock_.Advance(5000);
   EXPECT_EQ(Poll(), kGpsNothingYet);
