@@ -37,6 +37,8 @@ void GpsTest::SetUp() {
   ResetServiceFakes();
   // The live track has tests of its own.
   SetDword(u"KeepTrackVisible", 0);
+  CGpsSatellitesAccess sats;
+  sats.table = gps_sat_table_t{};
 }
 
 void GpsTest::TearDown() {
@@ -174,7 +176,8 @@ gpsd_check_t ReadGpsdCheck(const std::string &path) {
       ReadNumbers(line, at, end + 1, v);
       gpsd_report_t one;
       one.values = v;
-      r.satellites.push_back({one.Get("PRN"), one.Get("el"), one.Get("az"), one.Get("ss")});
+      // A satellite without a signal has no "ss".
+      r.satellites.push_back({one.Get("PRN"), one.Get("el"), one.Get("az"), one.Has("ss") ? one.Get("ss") : 0});
     }
     check.reports.push_back(std::move(r));
   }
