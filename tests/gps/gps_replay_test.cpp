@@ -133,6 +133,33 @@ void OnPanel(const std::string &line) {
   Seen.push_back(p);
 }
 
+class Replay : public GpsTest {
+ protected:
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "socat and pseudo-terminals are native only";
+#endif
+    GpsTest::SetUp();
+    {
+      std::lock_guard<std::mutex> guard(SeenLock);
+      Seen.clear();
+    }
+    Linked = false;
+    trova_test::SetServiceCallHook(OnPanel);
+    GpsUpdatePeriod = 1000 / kPace;
+    SetDword(u"ComAuto", 5);
+  }
+  void TearDown() override {
+    GpsTest::TearDown();
+    trova_test::SetServiceCallHook(nullptr);
+  }
+  std::vector<published_t> Published() {
+    std::lock_guard<std::mutex> guard(SeenLock);
+    return Seen;
+  }
+};
+
+#ifndef _WIN32
 // The capture in cycles: a cycle begins at an RMC or GGA whose time differs from the cycle's.
 struct cycle_t {
   std::string text;
@@ -164,33 +191,6 @@ std::vector<cycle_t> Cycles(const std::vector<std::string> &lines) {
   return cycles;
 }
 
-class Replay : public GpsTest {
- protected:
-  void SetUp() override {
-#ifdef _WIN32
-    GTEST_SKIP() << "socat and pseudo-terminals are native only";
-#endif
-    GpsTest::SetUp();
-    {
-      std::lock_guard<std::mutex> guard(SeenLock);
-      Seen.clear();
-    }
-    Linked = false;
-    trova_test::SetServiceCallHook(OnPanel);
-    GpsUpdatePeriod = 1000 / kPace;
-    SetDword(u"ComAuto", 5);
-  }
-  void TearDown() override {
-    GpsTest::TearDown();
-    trova_test::SetServiceCallHook(nullptr);
-  }
-  std::vector<published_t> Published() {
-    std::lock_guard<std::mutex> guard(SeenLock);
-    return Seen;
-  }
-};
-
-#ifndef _WIN32
 // Sends each cycle at its time step (ten times faster), its bytes at 4800 baud (likewise).
 void Feed(SocatPair &pair, const std::vector<cycle_t> &cycles) {
   const auto start = clock_t_::now();
@@ -320,15 +320,18 @@ TEST_P(NmeaReplay, EveryPublishedFixIsGpsdsForTheSentencesItTook) {
         EXPECT_NEAR(f.latitude, tpv->Get("lat"), 1e-5) << seconds;
         EXPECT_NEAR(f.longitude, tpv->Get("lon"), 1e-5) << seconds;
       }
-      if (const gpsd_report_t *r = FirstWith(after, "speed"); r && (f.flags & kFixSpeed))
+      if (const gpsd_report_t *r = FirstWith(after, "speed"); r && (f.flags & kFixSpeed)) {
         EXPECT_NEAR(f.speed, r->Get("speed") * 3.6, 0.01) << seconds;
-      if (const gpsd_report_t *r = FirstWith(after, "track"); r && (f.flags & kFixCourse))
+      }
+      if (const gpsd_report_t *r = FirstWith(after, "track"); r && (f.flags & kFixCourse)) {
         EXPECT_NEAR(f.course, r->Get("track"), 1e-3) << seconds;
+      }
       std::vector<const gpsd_report_t *> same_time;
       for (const gpsd_report_t *r : after)
         if (!r->time.empty() && std::fabs((IsoToOle(r->time) - f.time) * 86400) < 0.002) same_time.push_back(r);
-      if (const gpsd_report_t *r = FirstWith(same_time, "magvar"); r && (f.flags & kFixVariation))
+      if (const gpsd_report_t *r = FirstWith(same_time, "magvar"); r && (f.flags & kFixVariation)) {
         EXPECT_NEAR(f.variation, r->Get("magvar"), 1e-3) << seconds;
+      }
     }
     // What it took besides its RMC came in from the cycle before to the one after.
     const size_t a = n > 0 ? n - 1 : 0, b = std::min(n + 1, cycles.size() - 1);
@@ -380,7 +383,9 @@ TEST_P(NmeaReplay, EveryPublishedFixIsGpsdsForTheSentencesItTook) {
           seen |= s.elevation == static_cast<int>(g[1]) && s.azimuth == static_cast<int>(g[2]) &&
                   s.snr == static_cast<int>(g[3]);
         }
-      if (listed) EXPECT_TRUE(seen) << "satellite " << s.prn << " near cycle " << n;
+      if (listed) {
+        EXPECT_TRUE(seen) << "satellite " << s.prn << " near cycle " << n;
+      }
     }
   }
   // At least every other cycle with a fix is published, the last one included.

@@ -312,7 +312,9 @@ TEST_F(TrackRecorder, RecordingOfARealLogMatchesGpsbabel) {
     ASSERT_LT(i, all.size()) << k;
     EXPECT_TRUE(trova_test::NearDegrees(points[k].y, all[i].lat) && trova_test::NearDegrees(points[k].x, all[i].lon)) << i;
     EXPECT_NEAR(info->points[k].altitude, all[i].ele, 1e-3) << i;
-    if (!index.empty()) EXPECT_GT(i, index.back());
+    if (!index.empty()) {
+      EXPECT_GT(i, index.back());
+    }
     index.push_back(i);
   }
   ASSERT_FALSE(index.empty());
@@ -333,7 +335,9 @@ TEST_F(TrackRecorder, RecordingOfARealLogMatchesGpsbabel) {
   EXPECT_GT(index.size(), 3u);
   EXPECT_LT(index.size(), all.size() / 4);
   for (size_t k = 0; k < index.size(); ++k) {
-    if (k > 0) EXPECT_TRUE(beyond(index[k - 1], index[k], -1)) << index[k];
+    if (k > 0) {
+      EXPECT_TRUE(beyond(index[k - 1], index[k], -1)) << index[k];
+    }
     const size_t stop = k + 1 < index.size() ? index[k + 1] : all.size();
     for (size_t i = index[k] + 1; i < stop; ++i) EXPECT_FALSE(beyond(index[k], i, 1)) << "moved but left out: " << i;
   }
