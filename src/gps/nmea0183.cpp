@@ -17,6 +17,7 @@ constexpr size_t kMinSentence = 9;
 constexpr size_t kMaxFields = 24;
 // Seconds of silence that fail the protocol.
 constexpr uint32_t kSilenceMs = 5000;
+constexpr uint32_t kPauseSlackMs = 500;
 constexpr float kMinute = 0.016666668f;
 constexpr float kKnot = 1.852f;
 constexpr double kFoot = 0.3048;
@@ -328,8 +329,9 @@ void CNMEA0183::Start() {
   last_data_ = GpsTick();
 }
 
-void CNMEA0183::PublishIfDue(uint32_t now) {
-  if (!pending_flag_ || (published_ && now - last_publish_ <= GpsUpdatePeriod)) return;
+void CNMEA0183::PublishIfDue(uint32_t now, uint32_t wait, bool pause) {
+  // The first fix goes out at the first pause, or a period after the object was made.
+  if (!pending_flag_ || ((published_ || !pause) && now - last_publish_ <= wait)) return;
   const gps_fix_t fix = pending_;
   pending_ = gps_fix_t{};
   pending_flag_ = false;
@@ -349,12 +351,23 @@ uint32_t CNMEA0183::OnData(const uint8_t *bytes, uint32_t count) {
   const uint32_t now = GpsTick();
   if (!bytes || count == 0) {
     if (now - last_data_ > kSilenceMs) return kGpsFailed;
-    // The receiver paused after its cycle: publish now rather than at the next block.
-    PublishIfDue(now);
+    // The receiver paused after its cycle: publish now rather than at the next block. Cycles
+    // end up to half a second apart from one another at 4800 baud (GSV comes every few
+    // cycles), so the pause may come that much before a whole period has passed.
+    const uint32_t period = GpsUpdatePeriod;
+    if (pending_flag_) {
+      pausing_ = true;
+      last_pause_ = now;
+    }
+    PublishIfDue(now, period - std::min(period / 2, kPauseSlackMs), true);
     return kGpsNothingYet;
   }
   last_data_ = now;
-  PublishIfDue(now);
+  // A receiver that pauses between its cycles is published at the pauses, so that no fix is
+  // cut in the middle of a cycle; one that never pauses, once a period has passed.
+  const uint32_t period = GpsUpdatePeriod;
+  if (pausing_ && now - last_pause_ > 2 * period) pausing_ = false;
+  PublishIfDue(now, pausing_ ? 2 * period : period, false);
   const char *text = reinterpret_cast<const char *>(bytes);
   const char *end = text + count;
   const char *dollar = static_cast<const char *>(std::memchr(text, '$', count));

@@ -3,7 +3,8 @@
 // two hexadecimal checksum digits, CR and LF (some receivers and logs end lines with LF alone).
 // CNMEA0183 reassembles sentences from the 20 ms blocks of its port thread, parses nine kinds
 // into a pending fix and the satellite table as soon as their line is complete, and publishes
-// the pending fix at most once per update period, at the first block or pause after it. Silence for five seconds, or text that cannot be NMEA, fails the protocol so
+// the pending fix about once per update period: at the receiver's pause after its cycle, or,
+// for a receiver that never pauses, at the first block once a whole period has passed. Silence for five seconds, or text that cannot be NMEA, fails the protocol so
 // that the port thread can try the other one.
 //
 // Real receivers: GGA may come before or after RMC in a cycle; GLL may carry a time a second
@@ -44,8 +45,9 @@ class CNMEA0183 final : public CGpsProtocol {
   static constexpr uint32_t kBufferSize = 128;
 
  private:
-  // Publishes the pending fix when a period has passed since the last publish.
-  void PublishIfDue(uint32_t now);
+  // Publishes the pending fix when more than `wait` ms have passed since the last publish, at
+  // a pause (`pause`) or a block.
+  void PublishIfDue(uint32_t now, uint32_t wait, bool pause);
   // Parses one stretch into the pending fix; true when a sentence was taken.
   bool Parse(const char *text, size_t length);
   // The carried text once it ends with a line feed: a sentence received whole.
@@ -55,10 +57,15 @@ class CNMEA0183 final : public CGpsProtocol {
   char buffer_[kBufferSize];
   uint32_t buffered_ = 0;
   uint32_t last_data_ = 0;
-  uint32_t last_publish_ = 0;
+  // Since the object was made, before the first publish.
+  uint32_t last_publish_ = GpsTick();
   bool published_ = false;
   // A sentence was taken since the last publish.
   bool pending_flag_ = false;
+  // The receiver paused after taking sentences within the last two periods; the time of that
+  // pause.
+  bool pausing_ = false;
+  uint32_t last_pause_ = 0;
   // This attempt recognised NMEA: a short '$' stretch is line noise from now on.
   bool recognised_ = false;
   gps_fix_t pending_{};

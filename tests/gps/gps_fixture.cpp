@@ -1,5 +1,7 @@
 #include "gps/gps_fixture.h"
 
+#include "gps/pty_replay.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,15 +100,8 @@ double IsoToOle(const std::string &iso) {
 }
 
 std::vector<std::string> CaptureLines(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line[0] == '#') continue;
-    if (!in.eof()) line += '\n';
-    if (!line.empty()) lines.push_back(line);
-  }
+  std::vector<std::string> lines = ReadCaptureLines(path);
+  EXPECT_FALSE(lines.empty()) << path;
   return lines;
 }
 

@@ -19,19 +19,11 @@
 #include "foundation/format_text.h"
 #include "gps/gps_fixture.h"
 #include "gps/gps_link.h"
+#include "gps/pty_replay.h"
 #include "platform/serial_port.h"
 #include "support/service_fakes.h"
 #include "support/test_paths.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-extern char **environ;
-#endif
 
 namespace {
 
@@ -40,75 +32,7 @@ using namespace trova_test::gps;
 using clock_t_ = std::chrono::steady_clock;
 
 constexpr int kPace = 10;
-constexpr double kBytesPerMs = 4800.0 / 10 / 1000 * kPace;
 
-#ifndef _WIN32
-// Two linked pseudo-terminals made by socat: the program opens one as its port, the test
-// writes the other. The socat process ends with the object.
-class SocatPair {
- public:
-  explicit SocatPair(int port) : port_(port) {
-    const auto stamp = clock_t_::now().time_since_epoch().count();
-    dir_ = fs::temp_directory_path() / ("trova-socat-" + std::to_string(stamp));
-    fs::create_directories(dir_);
-    const std::string feed = "pty,raw,echo=0,wait-slave,pty-interval=0.005,link=" + (dir_ / "feed").string();
-    const std::string gps = "pty,raw,echo=0,wait-slave,pty-interval=0.005,link=" + (dir_ / "gps").string();
-    const char *argv[] = {"socat", "-b", "4096", feed.c_str(), gps.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "socat", &actions, nullptr, const_cast<char **>(argv), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    for (int i = 0; i < 500 && pid_ > 0 && !fs::exists(dir_ / "feed"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    feed_ = open((dir_ / "feed").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (feed_ >= 0) {
-      termios tio;
-      tcgetattr(feed_, &tio);
-      cfmakeraw(&tio);
-      tcsetattr(feed_, TCSANOW, &tio);
-    }
-    for (int i = 0; i < 500 && pid_ > 0 && !fs::exists(dir_ / "gps"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    SetSerialPortPath(port_, (dir_ / "gps").c_str());
-  }
-  ~SocatPair() {
-    SetSerialPortPath(port_, nullptr);
-    if (feed_ >= 0) close(feed_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    fs::remove_all(dir_);
-  }
-  bool ok() const { return pid_ > 0 && feed_ >= 0 && fs::exists(dir_ / "gps"); }
-  void Write(const char *p, size_t n) {
-    while (n > 0) {
-      const ssize_t w = write(feed_, p, n);
-      if (w > 0) {
-        p += w;
-        n -= static_cast<size_t>(w);
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    }
-  }
-  std::vector<uint8_t> ReadAll() {
-    std::vector<uint8_t> out;
-    uint8_t buffer[4096];
-    ssize_t n;
-    while ((n = read(feed_, buffer, sizeof buffer)) > 0) out.insert(out.end(), buffer, buffer + n);
-    return out;
-  }
-
- private:
-  int port_;
-  fs::path dir_;
-  pid_t pid_ = -1;
-  int feed_ = -1;
-};
-#endif
 
 // What the link published, seen from the panel refresh on the port thread.
 struct published_t {
@@ -160,59 +84,6 @@ class Replay : public GpsTest {
 };
 
 #ifndef _WIN32
-// The capture in cycles: a cycle begins at an RMC or GGA whose time differs from the cycle's.
-struct cycle_t {
-  std::string text;
-  double seconds = -1;
-  // Lines of the capture it holds: [first, last).
-  size_t first = 0, last = 0;
-};
-
-double TimeOfLine(const std::string &line) {
-  if (line.compare(0, 7, "$GPRMC,") != 0 && line.compare(0, 7, "$GPGGA,") != 0) return -1;
-  int h, m;
-  double s;
-  if (std::sscanf(line.c_str() + 7, "%2d%2d%lf", &h, &m, &s) != 3) return -1;
-  return h * 3600 + m * 60 + s;
-}
-
-std::vector<cycle_t> Cycles(const std::vector<std::string> &lines) {
-  std::vector<cycle_t> cycles;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const double t = TimeOfLine(lines[i]);
-    if (cycles.empty() || (t >= 0 && cycles.back().seconds >= 0 && t != cycles.back().seconds)) {
-      cycles.emplace_back();
-      cycles.back().first = i;
-    }
-    if (cycles.back().seconds < 0) cycles.back().seconds = t;
-    cycles.back().text += lines[i];
-    cycles.back().last = i + 1;
-  }
-  return cycles;
-}
-
-// Sends each cycle at its time step (ten times faster), its bytes at 4800 baud (likewise).
-void Feed(SocatPair &pair, const std::vector<cycle_t> &cycles) {
-  const auto start = clock_t_::now();
-  double at_ms = 0;
-  for (size_t c = 0; c < cycles.size(); ++c) {
-    if (c > 0) {
-      double step = cycles[c].seconds - cycles[c - 1].seconds;
-      if (cycles[c].seconds < 0 || cycles[c - 1].seconds < 0 || step <= 0 || step > 5) step = 1;
-      at_ms += step * 1000 / kPace;
-    }
-    std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(at_ms * 1000)));
-    const std::string &text = cycles[c].text;
-    const auto burst = clock_t_::now();
-    for (size_t sent = 0; sent < text.size();) {
-      const size_t n = std::min<size_t>(48, text.size() - sent);
-      pair.Write(text.data() + sent, n);
-      sent += n;
-      std::this_thread::sleep_until(burst + std::chrono::microseconds(static_cast<int64_t>(sent / kBytesPerMs * 1000)));
-    }
-  }
-}
-
 bool WaitUntil(const std::function<bool()> &done, int ms) {
   for (int i = 0; i < ms / 5 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return done();
@@ -275,7 +146,7 @@ TEST_P(NmeaReplay, EveryPublishedFixIsGpsdsForTheSentencesItTook) {
     return ToUtf8(s.c_str()) == "Trying NMEA-0183...";
   }, 3000));
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  Feed(pair, cycles);
+  FeedCycles(pair, cycles, kPace);
   std::this_thread::sleep_for(std::chrono::milliseconds(4 * 1000 / kPace));
   StopGps();
   ASSERT_TRUE(Linked);

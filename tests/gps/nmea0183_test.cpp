@@ -323,36 +323,83 @@ TEST_F(NmeaProtocol, FiveSecondsOfSilenceFail) {
   EXPECT_EQ(Poll(), kGpsNothingYet);
 }
 
-TEST_F(NmeaProtocol, PublishesAtMostOncePerPeriodWithTheSentencesOfEarlierBlocks) {
-  const std::string a = Sentence("GPRMC,120000,A,4807.038,N,01131.000,E,,,230394,,");
-  const std::string b = Sentence("GPRMC,120001,A,4807.038,N,01131.000,E,,,230394,,");
-  Feed(a + "$");
-  // The first fix goes out at the first chance.
+std::string Rmc(int second) {
+  char body[96];
+  std::snprintf(body, sizeof body, "GPRMC,1200%02d,A,4807.038,N,01131.000,E,,,230394,,", second);
+  return Sentence(body);
+}
+
+double TimeOf(int second) { return OleDate(1994, 3, 23, 12, 0, second); }
+
+// A receiver that pauses after each cycle: each cycle is published whole at its pause, a
+// pause that comes too soon after the last publish waits, and a fix holds every sentence
+// taken since the last one.
+TEST_F(NmeaProtocol, PausesPublishWholeCyclesAboutOncePerPeriod) {
+  const std::string gga = Sentence("GPGGA,,,,,,1,07,,,,,,,");
+  Feed(Rmc(0));
   clock_.Advance(20);
-  Feed("GPGGA,,,,,,1,07,,,,,,,\r\n$");
-  EXPECT_EQ(Publishes(), 1u);
+  Feed(gga);
+  EXPECT_EQ(Publishes(), 0u);
+  clock_.Advance(20);
+  EXPECT_EQ(Poll(), kGpsNothingYet);
+  ASSERT_EQ(Publishes(), 1u);
   gps_fix_t fix;
   GetGpsFix(fix);
-  EXPECT_NEAR(fix.time, OleDate(1994, 3, 23, 12, 0, 0), 1e-9);
-  EXPECT_FALSE(fix.flags & kFixSatellites);
-  // Within the period nothing more is published, at blocks or at empty polls.
-  clock_.Advance(500);
-  Feed(b.substr(1) + "$");
-  EXPECT_EQ(Poll(), kGpsNothingYet);
-  clock_.Advance(500);
+  EXPECT_NEAR(fix.time, TimeOf(0), 1e-9);
+  EXPECT_EQ(fix.satellites, 7);
+  // A pause half a period later publishes nothing; the next cycle waits for a later pause.
+  clock_.Advance(460);
+  Feed(Rmc(1));
+  clock_.Advance(40);
   Poll();
   EXPECT_EQ(Publishes(), 0u);
-  // After it, the first empty poll publishes what came since.
   clock_.Advance(1);
   Poll();
-  EXPECT_EQ(Publishes(), 1u);
+  ASSERT_EQ(Publishes(), 1u);
   GetGpsFix(fix);
-  EXPECT_NEAR(fix.time, OleDate(1994, 3, 23, 12, 0, 1), 1e-9);
-  EXPECT_EQ(fix.satellites, 7);
-  // An empty pending fix is never published.
+  EXPECT_NEAR(fix.time, TimeOf(1), 1e-9);
+  EXPECT_FALSE(fix.flags & kFixSatellites);
+  // Nothing new, nothing published.
   clock_.Advance(2000);
   Poll();
   EXPECT_EQ(Publishes(), 0u);
+}
+
+// A receiver that never pauses is published at its blocks, once a whole period has passed,
+// with the sentences of the blocks before.
+TEST_F(NmeaProtocol, AReceiverThatNeverPausesIsPublishedOncePerPeriod) {
+  std::vector<int> published_at;
+  for (int t = 0; t <= 3100; t += 20) {
+    Feed(Rmc((t / 20) % 60));
+    if (Publishes() > 0) published_at.push_back(t);
+    clock_.Advance(20);
+  }
+  ASSERT_EQ(published_at.size(), 3u);
+  for (size_t i = 1; i < published_at.size(); ++i) EXPECT_GT(published_at[i] - published_at[i - 1], 1000);
+  gps_fix_t fix;
+  GetGpsFix(fix);
+  // The last block's sentence is the next fix's.
+  EXPECT_NEAR(fix.time, TimeOf(((published_at.back() - 20) / 20) % 60), 1e-9);
+}
+
+// A receiver that paused and then streams without pauses is published at its blocks again
+// after two periods.
+TEST_F(NmeaProtocol, AfterPausesEndBlocksPublishAgain) {
+  Feed(Rmc(0));
+  clock_.Advance(20);
+  Poll();
+  ASSERT_EQ(Publishes(), 1u);
+  size_t publishes = 0;
+  for (int t = 20; t <= 4000; t += 20) {
+    Feed(Rmc(1));
+    clock_.Advance(20);
+    publishes += Publishes();
+    if (publishes) {
+      EXPECT_GT(t, 2000);
+      break;
+    }
+  }
+  EXPECT_EQ(publishes, 1u);
 }
 
 }  // namespace
