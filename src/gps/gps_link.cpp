@@ -21,6 +21,7 @@
 critical_section GpsLock;
 std::atomic<uint32_t> GpsUpdatePeriod{1000};
 uint32_t (*GpsTick)() = TickCount;
+void (*GpsThreadCreatedTestHook)(int port_number) = nullptr;
 
 namespace {
 
@@ -140,9 +141,12 @@ void StartGps() {
   for (int n : ports) {
     try {
       std::thread thread(GpsPortThread, n);
-      EnterLock(&GpsLock);
-      cs_lock guard(&GpsLock);
-      PortThreads.push_back(std::move(thread));
+      {
+        EnterLock(&GpsLock);
+        cs_lock guard(&GpsLock);
+        PortThreads.push_back(std::move(thread));
+      }
+      if (GpsThreadCreatedTestHook) GpsThreadCreatedTestHook(n);
     } catch (const std::system_error &) {
       if (--LivePortThreads == 0) ReportNoPort(generation);
     }

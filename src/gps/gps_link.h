@@ -49,6 +49,8 @@ extern critical_section GpsLock;
 extern std::atomic<uint32_t> GpsUpdatePeriod;
 // The clock of the link and the protocols; tests replace it.
 extern uint32_t (*GpsTick)();
+// Tests only: called by StartGps after it made each port thread. Null in the program.
+extern void (*GpsThreadCreatedTestHook)(int port_number);
 
 // User-interface thread. Ends any earlier link first.
 void StartGps();

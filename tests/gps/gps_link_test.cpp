@@ -187,10 +187,15 @@ TEST_F(GpsLink, GpsProtChoosesOneProtocol) {
 }
 
 TEST_F(GpsLink, AnEarlyFailedPortIsNoLastPort) {
-  // COM1 to COM8 cannot be opened and fail at once; COM9 speaks NMEA.
+  // COM1 to COM8 cannot be opened and fail at once; COM9 can. Each thread gets the time to
+  // fail before the next one is made.
   TestPty com9(9);
   SetDword(u"GpsProt", 2);
+  GpsThreadCreatedTestHook = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
   StartGps();
+  GpsThreadCreatedTestHook = nullptr;
+  EXPECT_TRUE(IsGpsRunning());
+  EXPECT_TRUE(Calls("GpsLinkEnded").empty());
   bool linked = false;
   for (int i = 0; i < 100 && !linked; ++i) {
     const std::string rmc = Rmc(i % 60, 48.5f);
@@ -199,7 +204,6 @@ TEST_F(GpsLink, AnEarlyFailedPortIsNoLastPort) {
   }
   EXPECT_TRUE(linked);
   EXPECT_TRUE(Calls("GpsLinkEnded").empty());
-  EXPECT_TRUE(IsGpsRunning());
 }
 
 TEST_F(GpsLink, NoPortAtAllIsReportedOnce) {
