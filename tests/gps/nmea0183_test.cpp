@@ -289,7 +289,7 @@ TEST_F(NmeaProtocol, AShortStretchFailsBeforeTheLinkAndIsNoiseAfterIt) {
   nmea_.Start();
   EXPECT_EQ(Feed(gga + "$"), kGpsRecognised);
   clock_.Advance(100);
-  EXPECT_NE(Feed("GP" + gga + "$"), kGpsFailed);
+  EXPECT_EQ(Feed("$GP" + gga), kGpsRecognised);
 }
 
 TEST_F(NmeaProtocol, ASentenceAcrossBlocksIsJoined) {
