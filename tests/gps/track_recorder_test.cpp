@@ -169,15 +169,23 @@ TEST_F(TrackRecorder, SegmentsBeginOnlyAfterPoints) {
 }
 
 // Far times and the edges of the longitude range: no field overflows on the way to the file
-// and back.
+// and back. A time the file's signed seconds cannot hold is left out, not wrapped.
 TEST_F(TrackRecorder, FarTimesAndTheDateLineSurviveTheFile) {
   SetDword(u"RecordTrack", 1);
   StartTrackFile();
-  const double times[] = {OleDate(2040, 6, 1, 12, 0, 0), OleDate(2100, 1, 1, 0, 0, 0), OleDate(1970, 1, 1, 0, 0, 0)};
-  const float lons[] = {179.99998f, -179.99998f, 180.0f};
-  for (int i = 0; i < 3; ++i) {
-    gps_fix_t f = Fix(-33.0f, lons[i]);
-    f.time = times[i];
+  struct row_t {
+    double time;
+    float lon;
+    bool kept;
+  } rows[] = {
+      {OleDate(2038, 1, 19, 3, 14, 7), 179.99998f, true},
+      {OleDate(2038, 1, 19, 3, 14, 8), -179.99998f, false},
+      {OleDate(2100, 1, 1, 0, 0, 0), 180.0f, false},
+      {OleDate(1970, 1, 1, 0, 0, 0), -180.0f, true},
+  };
+  for (const row_t &r : rows) {
+    gps_fix_t f = Fix(-33.0f, r.lon);
+    f.time = r.time;
     f.flags |= kFixTime;
     Record(f);
   }
@@ -186,11 +194,14 @@ TEST_F(TrackRecorder, FarTimesAndTheDateLineSurviveTheFile) {
   ASSERT_EQ(trova_test::wtr::LoadBytes(OnlyFile(), ms_format_t::kMps, &map), kLoadDone);
   const map_object_t &track = map.lists[kKindPolyline].objects.front();
   const auto *info = static_cast<const track_info_t *>(track.extra->wtr);
-  ASSERT_EQ(info->points.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(info->points[i].time, times[i], 1e-6) << i;
+  ASSERT_EQ(info->points.size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ((info->points[i].flags & kTptTime) != 0, rows[i].kept) << i;
+    if (rows[i].kept) {
+      EXPECT_NEAR(info->points[i].time, rows[i].time, 1e-6) << i;
+    }
     // 180 and -180 are one meridian.
-    EXPECT_NEAR(std::fmod(track.elements[0].points[i].x - lons[i] + 540.0, 360.0) - 180.0, 0.0, 1e-5) << i;
+    EXPECT_NEAR(std::fmod(track.elements[0].points[i].x - rows[i].lon + 540.0, 360.0) - 180.0, 0.0, 1e-5) << i;
   }
 }
 
