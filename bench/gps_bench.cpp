@@ -1,9 +1,9 @@
 // The GPS link on a socat pseudo-terminal pair, fed real captures at the receiver's pace (1)
 // or ten times faster (10), cycles at their RMC time step, bytes at 4800 baud, the update
-// period scaled alike. Reported: the port thread's CPU time per published fix (beyond what its
-// polls cost idle), its CPU share while linked and idle (three seconds without data), and the
-// time from the last byte of each cycle to the panel refresh that follows (the repaint call),
-// median and worst.
+// period scaled alike. Reported: the port thread's CPU time per published fix (with its polls),
+// its CPU share while linked and idle (three seconds without data), and the time from the last
+// byte of each cycle to the panel refresh that follows (the repaint call), median and worst.
+// BM_NmeaCpuPerFix: the protocol's own CPU time per fix, without the polls.
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 #include <time.h>
@@ -102,11 +102,9 @@ void BM_NmeaReplay(benchmark::State &state) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const double cpu_before = PortCpuSeconds();
-    const auto fed_from = clock_type::now();
     const auto ends = FeedCycles(pair, cycles, pace);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const double cpu_fed = PortCpuSeconds();
-    const double fed_seconds = std::chrono::duration<double>(clock_type::now() - fed_from).count();
     std::vector<clock_type::time_point> published;
     {
       std::lock_guard<std::mutex> guard(Lock);
@@ -123,18 +121,16 @@ void BM_NmeaReplay(benchmark::State &state) {
     }
     std::sort(latency.begin(), latency.end());
     state.counters["fixes"] = static_cast<double>(published.size());
-    // With the polls between the fixes, and without what the polls cost idle.
-    const double fed_cpu = cpu_fed - cpu_before;
-    state.counters["port_cpu_per_fix_us"] = published.empty() ? 0 : fed_cpu * 1e6 / published.size();
-    state.counters["beyond_idle_per_fix_us"] =
-        published.empty() ? 0 : (fed_cpu - cpu_idle / 3.0 * fed_seconds) * 1e6 / published.size();
+    // With the 20 ms polls between the fixes; BM_NmeaCpuPerFix has the fixes alone.
+    state.counters["port_cpu_per_fix_us"] = published.empty() ? 0 : (cpu_fed - cpu_before) * 1e6 / published.size();
     state.counters["idle_cpu_percent"] = cpu_idle / 3.0 * 100;
     state.counters["latency_median_ms"] = latency.empty() ? 0 : latency[latency.size() / 2];
     state.counters["latency_max_ms"] = latency.empty() ? 0 : latency.back();
   }
   trova_test::SetServiceCallHook(nullptr);
 }
-BENCHMARK(BM_NmeaReplay)->Arg(10)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+// Half a minute each: once is enough.
+BENCHMARK(BM_NmeaReplay)->Arg(10)->Arg(1)->Iterations(1)->Repetitions(1)->Unit(benchmark::kSecond);
 
 uint32_t FakeNow = 0;
 uint32_t FakeTick() { return FakeNow; }

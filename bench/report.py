@@ -59,6 +59,12 @@ CHECKS = [
      lambda b, r: b["cpu_ms"] < 1),
     ("bench_view", r"BM_SelectRectAtCityZoom/index:1", "rectangle selection", lambda b, r: "%.3f ms" % b["cpu_ms"],
      "under 1 ms", lambda b, r: b["cpu_ms"] < 1),
+    ("bench_gps", r"BM_NmeaCpuPerFix", "NMEA CPU per fix", lambda b, r: "%.1f us" % (b["time_per_fix"] * 1e6),
+     "under 100 us", lambda b, r: b["time_per_fix"] < 100e-6),
+    ("bench_gps", r"BM_NmeaReplay/", "idle linked CPU", lambda b, r: "%.2f%% of a core" % b["idle_cpu_percent"],
+     "under 0.5%", lambda b, r: b["idle_cpu_percent"] < 0.5),
+    ("bench_gps", r"BM_NmeaReplay/1/", "last byte of a cycle to the repaint",
+     lambda b, r: "%.1f ms at most" % b["latency_max_ms"], "under 100 ms", lambda b, r: b["latency_max_ms"] < 100),
 ]
 
 
