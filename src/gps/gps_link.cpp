@@ -136,6 +136,12 @@ void StartGps() {
   } else {
     for (int n = 1; n <= kPortCount; ++n) ports.push_back(n);
   }
+  {
+    // A thread that runs must find its place in the set.
+    EnterLock(&GpsLock);
+    cs_lock guard(&GpsLock);
+    PortThreads.reserve(ports.size());
+  }
   // Counted before any starts: a port that fails at once must not look like the last one.
   LivePortThreads = static_cast<int32_t>(ports.size());
   for (int n : ports) {

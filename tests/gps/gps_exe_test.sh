@@ -15,7 +15,8 @@ dir=$(mktemp -d /tmp/trova-gps-XXXXXX)
 user='HKCU\Software\QUILLBERG\TROVA'
 power='HKLM\System\CurrentControlSet\Control\Power\Timeouts'
 ports='HKLM\Software\Wine\Ports'
-settings=(ComAuto GpsProt RecordTrack TracksFolder Baud AutoLoadRecent GPSUpdate)
+settings=(ComAuto GpsProt RecordTrack TracksFolder Baud AutoLoadRecent GPSUpdate SavedBattUserIdle SavedBattSystemIdle
+  SavedBattSuspend)
 pids=()
 fail=0
 
