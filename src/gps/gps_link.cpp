@@ -185,6 +185,12 @@ void GetGpsFix(gps_fix_t &out) {
   out = CurrentFix;
 }
 
+void ReplaceGpsFixForTests(const gps_fix_t &fix) {
+  EnterLock(&GpsLock);
+  cs_lock guard(&GpsLock);
+  CurrentFix = fix;
+}
+
 bool GpsPositionMoved(const gps_fix_t &last, const gps_fix_t &fix) {
   if (!(fix.flags & kFixPosition)) return false;
   if (!(last.flags & kFixPosition)) return true;

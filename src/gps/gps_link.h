@@ -61,6 +61,8 @@ bool IsGpsRunning();
 uint32_t GpsLinkGeneration();
 
 void GetGpsFix(gps_fix_t &out);
+// Tests only: makes `fix` the current fix without publishing it (no panel refresh, no track).
+void ReplaceGpsFixForTests(const gps_fix_t &fix);
 // Stores a new fix (port threads), refreshes the panel and records the position when it moved
 // from where the last move was recorded (or is the first after fixes without a position).
 void PublishGpsFix(const gps_fix_t &fix);

@@ -8,8 +8,12 @@
 // user-interface thread).
 #include <cstdint>
 
+#include "gps/gps_fix.h"
+
 // ---- Defined by the GPS core ----------------------------------------------------------------
 
+// A copy of the current fix, taken under GpsLock; flags 0 while there is none.
+void GetGpsFix(gps_fix_t &fix);
 // True while the GPS link runs: the map window keeps its 300 ms repaint timer (timer 101)
 // only then.
 bool GpsLinkRunning();

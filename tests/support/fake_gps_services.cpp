@@ -7,7 +7,9 @@
 #include <string>
 
 #include "foundation/format_text.h"
+#include "gps/gps_link.h"
 #include "gps/gps_services.h"
+#include "service_fakes.h"
 #include "service_record.h"
 
 namespace {
@@ -55,6 +57,9 @@ int FakePowerReloads() {
 }
 
 }  // namespace trova_test
+
+// The fix is the GPS core's own; tests set it without publishing it.
+void trova_test::SetFakeGpsFix(const gps_fix_t &fix) { ReplaceGpsFixForTests(fix); }
 
 void ClearGpsRoadLock() { trova_test::RecordServiceCall("ClearGpsRoadLock"); }
 void CollapseNaviBar() { trova_test::RecordServiceCall("CollapseNaviBar"); }
