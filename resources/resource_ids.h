@@ -5,6 +5,7 @@
 #define IDD_MESSAGE_LOG 110
 #define IDD_FILTER_LABEL 559
 #define IDD_SAVE_AS 665
+#define IDD_ALTITUDE_PROFILE 593
 #define IDM_DIALOG_MENU_BAR 664
 
 // Controls.
@@ -14,6 +15,10 @@
 #define IDC_FILTER_LABEL_TEXT 1154
 #define IDC_SAVE_AS_BROWSE 1221
 #define IDC_SAVE_AS_PATH 1265
+// The altitude profile's x and y zoom sliders and its graph.
+#define IDC_ALTITUDE_PROFILE_ZOOM_X 1212
+#define IDC_ALTITUDE_PROFILE_ZOOM_Y 1213
+#define IDC_ALTITUDE_PROFILE_GRAPH 8844
 // "Code:" field of the "Change Object Type" dialog.
 #define IDC_CHANGE_TYPE_CODE 1280
 

@@ -194,6 +194,17 @@ void ScrollProfile(altitude_profile_t &profile, bool horizontal, int32_t positio
     profile.centre_y = 1.0f - at;
 }
 
+profile_scroll_t FitProfileScroll(altitude_profile_t &profile, bool horizontal) {
+  profile_scroll_t state = horizontal ? ProfileHorizontalScroll(profile) : ProfileVerticalScroll(profile);
+  const int32_t last = kProfileScrollMax - state.page + 1;
+  const int32_t kept = state.position > last ? last : state.position < 0 ? 0 : state.position;
+  if (kept != state.position) {
+    state.position = kept;
+    ScrollProfile(profile, horizontal, kept, state.page);
+  }
+  return state;
+}
+
 double ProfileAxisStep(double span) {
   if (!(span > 0.0) || !std::isfinite(span)) return 0.0;
   const int g = FloorDoubleToInt(3.0 * std::log10(span));

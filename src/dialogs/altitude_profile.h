@@ -64,6 +64,9 @@ enum class profile_scroll_code : uint8_t { kLineBack, kLineForward, kPageBack, k
 int32_t ProfileScrollTarget(profile_scroll_code code, profile_scroll_t state, int32_t track);
 // Moves the visible middle to that position of the bar.
 void ScrollProfile(altitude_profile_t &profile, bool horizontal, int32_t position, int32_t page);
+// The bar of one axis after a zoom change, its position kept where the bar can stand and the
+// visible middle moved with it, so that zooming out never leaves the graph off its data.
+profile_scroll_t FitProfileScroll(altitude_profile_t &profile, bool horizontal);
 
 // The plot area runs from x = 20 to w - 10 and from y = 10 to h - 20 of the client.
 constexpr int32_t kPlotLeft = 20;

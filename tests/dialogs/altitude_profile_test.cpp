@@ -249,6 +249,16 @@ TEST(AltitudeProfile, SlidersZoomAndScrollBars) {
   };
   for (const row_t &r : rows) EXPECT_EQ(ProfileScrollTarget(r.code, h, r.track), r.expected) << int(r.code);
 
+  // Zoomed out again from near the right end, the whole graph is shown.
+  altitude_profile_t q;
+  q.zoom_x = 4.0f;
+  q.centre_x = 0.8f;
+  EXPECT_EQ(FitProfileScroll(q, true).position, 43875);
+  EXPECT_FLOAT_EQ(q.centre_x, 0.8f);
+  q.zoom_x = 1.0f;
+  EXPECT_EQ(FitProfileScroll(q, true).position, 0);
+  EXPECT_FLOAT_EQ(q.centre_x, 0.5f);
+
   ScrollProfile(p, true, 0, h.page);
   EXPECT_NEAR(p.centre_x, 45962 / 2.0 / 65000, 1e-6);
   ScrollProfile(p, false, 0, v.page);
