@@ -37,21 +37,34 @@ uint32_t GridCoord(float v, float lo, float scale) {
 }
 
 // Distance along the Hilbert curve through the 65536 x 65536 grid: boxes near each other on the
-// map are mostly near each other on the curve, so consecutive runs make tight leaves.
+// map are mostly near each other on the curve, so consecutive runs make tight leaves. Each step
+// reads one bit of either coordinate as the sub-square so far is turned: `flip` mirrors both
+// axes, `swap` exchanges them (the two commute), without a branch.
 uint32_t HilbertKey(uint32_t x, uint32_t y) {
-  uint32_t d = 0;
-  for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
-    const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
-    d += s * s * ((3 * rx) ^ ry);
-    if (ry == 0) {
-      if (rx == 1) {
-        x = 65535 - x;
-        y = 65535 - y;
-      }
-      std::swap(x, y);
-    }
+  uint32_t d = 0, flip = 0, swap = 0;
+  for (int s = 15; s >= 0; --s) {
+    const uint32_t bx = ((x >> s) & 1) ^ flip, by = ((y >> s) & 1) ^ flip;
+    const uint32_t exchange = (bx ^ by) & swap;
+    const uint32_t rx = bx ^ exchange, ry = by ^ exchange;
+    d = d << 2 | ((3 * rx) ^ ry);
+    const uint32_t turn = ry ^ 1;
+    swap ^= turn;
+    flip ^= turn & rx;
   }
   return d;
+}
+
+// Sorts by the high word, stable: two passes of 16 bits.
+void RadixSortByHighWord(std::vector<uint64_t> &keys) {
+  std::vector<uint64_t> other(keys.size());
+  std::vector<uint32_t> count(65537);
+  for (const int shift : {32, 48}) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const uint64_t k : keys) ++count[((k >> shift) & 0xFFFF) + 1];
+    for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+    for (const uint64_t k : keys) other[count[(k >> shift) & 0xFFFF]++] = k;
+    keys.swap(other);
+  }
 }
 
 void Extend(rect_t &r, const rect_t &b) {
@@ -78,6 +91,7 @@ void box_index<Item>::Reset() noexcept {
   built_ = false;
   Free(slots_);
   Free(order_);
+  Free(entry_);
   Free(nodes_);
   Free(level_start_);
   Free(loose_);
@@ -96,6 +110,7 @@ void box_index<Item>::swap(box_index &other) noexcept {
   std::swap(front_identity_, other.front_identity_);
   std::swap(back_identity_, other.back_identity_);
   order_.swap(other.order_);
+  entry_.swap(other.entry_);
   nodes_.swap(other.nodes_);
   level_start_.swap(other.level_start_);
   loose_.swap(other.loose_);
@@ -124,8 +139,51 @@ void box_index<Item>::BoundsChanged(const Item &item) noexcept {
 }
 
 template <class Item>
+void box_index<Item>::MovedBefore(const Item &item, const Item *next) noexcept {
+  if (!built_) return;
+  const auto at = [this](const Item *p) {
+    const uint32_t hint = IndexedSlotHint(*p);
+    if (hint < slots_.size() && slots_[hint] == p) return static_cast<size_t>(hint);
+    return static_cast<size_t>(std::find(slots_.begin(), slots_.end(), p) - slots_.begin());
+  };
+  const size_t n = slots_.size(), from = at(&item), before = next ? at(next) : n;
+  // Not held (appended since the last query, or not of this list): rebuild.
+  if (from == n || (next && before == n)) {
+    built_ = false;
+    return;
+  }
+  if (before == from || before == from + 1) return;
+  const size_t to = before > from ? before - 1 : before;
+  // The slots between shift by one towards the old place; the item takes the new one.
+  const size_t lo = std::min(from, to), hi = std::max(from, to);
+  auto renumber = [&](uint32_t &slot) {
+    if (slot == from)
+      slot = static_cast<uint32_t>(to);
+    else if (slot >= lo && slot <= hi)
+      slot = from < to ? slot - 1 : slot + 1;
+  };
+  const auto shift = [&](auto &v) {
+    if (from < to)
+      std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+    else
+      std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+  };
+  shift(slots_);
+  shift(is_loose_);
+  shift(entry_);
+  // The tree's entries of the slots passed follow them.
+  for (size_t s = lo; s <= hi; ++s) {
+    if (entry_[s] != UINT32_MAX) order_[entry_[s]] = static_cast<uint32_t>(s);
+    SetIndexedSlotHint(*slots_[s], static_cast<uint32_t>(s));
+  }
+  for (uint32_t &slot : loose_) renumber(slot);
+  front_identity_ = IndexedIdentity(*slots_.front());
+  back_identity_ = IndexedIdentity(*slots_.back());
+}
+
+template <class Item>
 size_t box_index<Item>::Bytes() const noexcept {
-  return Capacity(slots_) + Capacity(order_) + Capacity(nodes_) + Capacity(level_start_) + Capacity(loose_) +
+  return Capacity(slots_) + Capacity(order_) + Capacity(entry_) + Capacity(nodes_) + Capacity(level_start_) + Capacity(loose_) +
          Capacity(is_loose_) + Capacity(pending_) + Capacity(seen_) + Capacity(buffer_);
 }
 
@@ -149,6 +207,7 @@ bool box_index<Item>::Build(std::list<Item> &list) noexcept {
     for (Item &item : list) {
       const uint32_t slot = static_cast<uint32_t>(slots_.size());
       slots_.push_back(&item);
+      SetIndexedSlotHint(item, slot);
       const rect_t &b = IndexedBox(item);
       if (IsPlaceable(b)) {
         placed.push_back(slot);
@@ -170,8 +229,12 @@ bool box_index<Item>::Build(std::list<Item> &list) noexcept {
       const uint32_t gy = GridCoord(b.y0 * 0.5f + b.y1 * 0.5f, extent.y0, sy);
       keys[i] = uint64_t(HilbertKey(gx, gy)) << 32 | i;
     }
-    std::sort(keys.begin(), keys.end());
+    if (m < 4096)
+      std::sort(keys.begin(), keys.end());
+    else
+      RadixSortByHighWord(keys);
     order_.resize(m);
+    entry_.assign(n, UINT32_MAX);
     nodes_.clear();
     level_start_.clear();
     if (m > 0) {
@@ -182,6 +245,7 @@ bool box_index<Item>::Build(std::list<Item> &list) noexcept {
         for (size_t j = i; j < std::min(m, i + kFanOut); ++j) {
           const uint32_t k = static_cast<uint32_t>(keys[j]);
           order_[j] = placed[k];
+          entry_[placed[k]] = static_cast<uint32_t>(j);
           Extend(box, boxes[k]);
         }
         nodes_.push_back(box);
@@ -230,7 +294,9 @@ bool box_index<Item>::Absorb(std::list<Item> &list) {
   for (; it != list.end(); ++it) {
     const uint32_t slot = static_cast<uint32_t>(slots_.size());
     slots_.push_back(&*it);
+    SetIndexedSlotHint(*it, slot);
     is_loose_.push_back(1);
+    entry_.push_back(UINT32_MAX);
     loose_.push_back(slot);
   }
   front_identity_ = IndexedIdentity(*slots_.front());

@@ -2,7 +2,9 @@
 #include <commctrl.h>
 
 #include "automation/com_server_win32.h"
+#include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
+#include "editing/operations/delete_selection.h"
 #include "editing/undo_history.h"
 #include "formats/loader_flags.h"
 #include "formats/map_loading.h"
@@ -28,7 +30,6 @@
 
 uint8_t FullScreenFlag = 0;
 uint8_t RoadLockFlag = 1;
-int32_t CreateWtrKind = 1;
 
 namespace {
 
@@ -211,6 +212,9 @@ void OnCommand(HWND window, UINT command) {
     case kCmdRedo:
       SendMessageW(window, WM_COMMAND, kCmdRedoFirst, 0);
       return;
+    case kCmdDelete:
+    case kCmdDeleteNone:
+      return DeleteSelection();
     case kCmdPaste:
       RedrawMap();
       return UpdateMenuState();
