@@ -68,20 +68,20 @@ HRESULT CarryOutOnUiThread(automation_request_t &request) {
 
 std::u16string FromBstr(BSTR text) { return text ? std::u16string(AsU16(text), SysStringLen(text)) : std::u16string(); }
 
-class CApplicationObject final : public IApplication {
+// QueryInterface, AddRef and Release of an object with one interface part; the count is changed
+// with interlocked operations, the object deletes itself at 0.
+template <typename Interface>
+class CComBase : public Interface {
  public:
-  CApplicationObject() : type_info_(LoadApplicationTypeInfo()) {}
-  virtual ~CApplicationObject() {
-    if (type_info_) type_info_->Release();
-  }
-  CApplicationObject(const CApplicationObject &) = delete;
-  CApplicationObject &operator=(const CApplicationObject &) = delete;
+  virtual ~CComBase() = default;
+  CComBase(const CComBase &) = delete;
+  CComBase &operator=(const CComBase &) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override {
     if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IApplication) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IUnknown)) {
-      *out = static_cast<IApplication *>(this);
-      AddRef();
+    if (IsEqualIID(iid, IID_IUnknown) || Answers(iid)) {
+      *out = static_cast<Interface *>(this);
+      this->AddRef();
       return S_OK;
     }
     *out = nullptr;
@@ -92,6 +92,23 @@ class CApplicationObject final : public IApplication {
     const LONG left = InterlockedDecrement(&count_);
     if (left == 0) delete this;
     return static_cast<ULONG>(left);
+  }
+
+ protected:
+  explicit CComBase(LONG count) : count_(count) {}
+  // The interfaces besides IUnknown that the part answers for.
+  virtual bool Answers(REFIID iid) const = 0;
+
+ private:
+  LONG count_;
+};
+
+class CApplicationObject final : public CComBase<IApplication> {
+ public:
+  // Made with a count of 0: the creator's caller takes the first reference.
+  CApplicationObject() : CComBase(0), type_info_(LoadApplicationTypeInfo()) {}
+  ~CApplicationObject() override {
+    if (type_info_) type_info_->Release();
   }
 
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override {
@@ -151,6 +168,8 @@ class CApplicationObject final : public IApplication {
   }
 
  private:
+  bool Answers(REFIID iid) const override { return IsEqualIID(iid, IID_IApplication) || IsEqualIID(iid, IID_IDispatch); }
+
   HRESULT Carry(automation_call call) {
     return ComGuard([&] {
       automation_request_t request{call, {}, {}};
@@ -158,33 +177,13 @@ class CApplicationObject final : public IApplication {
     });
   }
 
-  LONG count_ = 0;
   ITypeInfo *type_info_;
 };
 
-class CComClassFactory final : public IClassFactory {
+class CComClassFactory final : public CComBase<IClassFactory> {
  public:
-  explicit CComClassFactory(IDispatch *(*creator)()) : creator_(creator) {}
-  virtual ~CComClassFactory() = default;
-  CComClassFactory(const CComClassFactory &) = delete;
-  CComClassFactory &operator=(const CComClassFactory &) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **out) override {
-    if (!out) return E_POINTER;
-    if (IsEqualIID(iid, IID_IClassFactory) || IsEqualIID(iid, IID_IUnknown)) {
-      *out = static_cast<IClassFactory *>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const LONG left = InterlockedDecrement(&count_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
+  // One reference for the maker.
+  explicit CComClassFactory(IDispatch *(*creator)()) : CComBase(1), creator_(creator) {}
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown *outer, REFIID iid, void **out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -202,7 +201,8 @@ class CComClassFactory final : public IClassFactory {
   HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
 
  private:
-  LONG count_ = 1;
+  bool Answers(REFIID iid) const override { return IsEqualIID(iid, IID_IClassFactory); }
+
   IDispatch *(*creator_)();
 };
 

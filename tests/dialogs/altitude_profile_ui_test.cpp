@@ -27,7 +27,9 @@ namespace {
 struct capture_t {
   int w = 0, h = 0;
   std::vector<uint32_t> pixels;  // 0x00RRGGBB
+  // Outside the capture: a colour no drawing uses.
   COLORREF At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w || y >= h || pixels.empty()) return CLR_INVALID;
     const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   }
@@ -56,13 +58,15 @@ capture_t Capture(HWND window, bool whole) {
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), c.w, -c.h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void *bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, c.w, c.h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  c.pixels.assign(static_cast<uint32_t *>(bits), static_cast<uint32_t *>(bits) + static_cast<size_t>(c.w) * c.h);
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
+  HBITMAP bitmap = c.w > 0 && c.h > 0 ? CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, c.w, c.h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    c.pixels.assign(static_cast<uint32_t *>(bits), static_cast<uint32_t *>(bits) + static_cast<size_t>(c.w) * c.h);
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return c;
