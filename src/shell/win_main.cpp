@@ -14,6 +14,7 @@
 #include "foundation/out_of_memory.h"
 #include "foundation/settings.h"
 #include "geodesy/units.h"
+#include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "model/type_set.h"
 #include "platform/wince/wince_shell.h"
@@ -104,7 +105,9 @@ int Run(HINSTANCE instance, cleanup_stack_t &cleanups) {
   // Clients reach the program from here on; until shut-down begins.
   RegisterClassFactories();
   cleanups.Push([] { RevokeClassFactories(); });
-  // The power keeper comes with its own subsystem.
+  StartGpsServices();
+  // Closing the main window has stopped the link already; an unwinding start-up has not.
+  cleanups.Push([] { CloseGpsServices(); });
   TheView.rotate = ReadSettingBool(u"RotateMap", true) ? 1 : 0;
   if (!TheView.rotate) TheMap.rotation_angle = 0.0f;
   RoadLockFlag = ReadSettingBool(u"LockOnRoad", true) ? 1 : 0;
