@@ -7,6 +7,7 @@
 #define IDD_FILTER_LABEL 559
 #define IDD_CONVERT_LABELS 573
 #define IDD_SAVE_AS 665
+#define IDD_ALTITUDE_PROFILE 593
 #define IDM_DIALOG_MENU_BAR 664
 
 // Controls.
@@ -23,6 +24,10 @@
 #define IDC_CONVERT_CAPITALIZE_ALL 1353
 #define IDC_CONVERT_TRANSLITERATE 1354
 #define IDC_CONVERT_TABLES 1355
+// The altitude profile's x and y zoom sliders and its graph.
+#define IDC_ALTITUDE_PROFILE_ZOOM_X 1212
+#define IDC_ALTITUDE_PROFILE_ZOOM_Y 1213
+#define IDC_ALTITUDE_PROFILE_GRAPH 8844
 // "Code:" field of the "Change Object Type" dialog.
 #define IDC_CHANGE_TYPE_CODE 1280
 #define IDC_CHANGE_TYPE_LABEL 1281
