@@ -130,6 +130,14 @@ void SortObjectsByArea(object_list_t &list) {
   list.index.Invalidate();
 }
 
+map_object_t *FindLiveObject(map_data_t &map, const map_object_t *object) {
+  if (!object) return nullptr;
+  for (object_list_t &list : map.lists)
+    for (map_object_t &o : list.objects)
+      if (&o == object) return IsObjectHidden(o) ? nullptr : &o;
+  return nullptr;
+}
+
 namespace {
 
 template <class T>

@@ -92,6 +92,9 @@ inline void CopyMapData(map_data_t &target) { CopyMapData(target, TheMap); }
 map_object_t *AddNewObject(map_data_t &map, unsigned kind);
 // Stable sort, larger area key first.
 void SortObjectsByArea(object_list_t &list);
+// The object when it is still one of the map's objects and not hidden; null otherwise (the map
+// replaced since the pointer was taken, or an undo that deleted it). The caller holds MapLock.
+map_object_t *FindLiveObject(map_data_t &map, const map_object_t *object);
 
 // Calls visit(object) for every object of map.lists[kind] whose box meets rect, in list order,
 // until visit returns false; false when it did. Answered by the list's index where it can.
