@@ -50,6 +50,17 @@ void OpenLink(HWND link) {
 // Kept for the box's life: the title's font.
 HFONT TitleFont = nullptr;
 
+// The notice reaches down to the menu bar of the full-screen box.
+void StretchNotice(HWND dialog) {
+  HWND notice = GetDlgItem(dialog, IDC_ABOUT_NOTICE);
+  RECT client, r;
+  GetClientRect(dialog, &client);
+  GetWindowRect(notice, &r);
+  MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT *>(&r), 2);
+  const int bottom = client.bottom - kMenuBarHeight - 4;
+  if (bottom > r.top + 20) MoveWindow(notice, r.left, r.top, client.right - 2 * r.left, bottom - r.top, TRUE);
+}
+
 void SipButton(HWND dialog, bool shown) { SHFullScreen(dialog, shown ? SHFS_SHOWSIPBUTTON : SHFS_HIDESIPBUTTON); }
 
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -66,8 +77,10 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
       SendDlgItemMessageW(dialog, IDC_ABOUT_TITLE, WM_SETFONT, reinterpret_cast<WPARAM>(TitleFont), FALSE);
       SetDlgItemTextW(dialog, IDC_ABOUT_TITLE, AsWide(kAboutTitle));
       SetDlgItemTextW(dialog, IDC_ABOUT_NOTICE, AsWide(kAboutNotice));
+      StretchNotice(dialog);
       SetForegroundWindow(dialog);
-      return TRUE;
+      // No field takes the focus: the notice is read, not selected.
+      return FALSE;
     }
     case WM_COMMAND:
       switch (HIWORD(wparam)) {

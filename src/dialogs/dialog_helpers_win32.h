@@ -39,8 +39,8 @@ State *DialogState(HWND dialog) {
 // dialog menu bar).
 void SetUpFullScreenDialog(HWND dialog);
 
-// A property sheet maximised as on the handheld: the sheet between the strip at the top of the
-// screen and the menu bar, its tabs and buttons moved with it. Each page calls FitPageToSheet when
+// A property sheet maximised as on the handheld: frameless between the strip at the top of the
+// screen (its title) and the menu bar, its tabs and buttons moved with it; done once per sheet. Each page calls FitPageToSheet when
 // it becomes active, which sizes it to the tabs' display area (and sizes the sheet first).
 void SizeSheetToScreen(HWND sheet);
 void FitPageToSheet(HWND page);

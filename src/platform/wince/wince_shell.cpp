@@ -252,6 +252,8 @@ BOOL SHInitDialog(SHINITDLGINFO *info) {
   if (flags & SHIDIF_SIZEDLGFULLSCREEN) {
     // A full-screen dialog has no frame; its title stands in the strip above it.
     MakeCeTopLevel(info->hDlg);
+    const LONG_PTR ex_style = GetWindowLongPtrW(info->hDlg, GWL_EXSTYLE);
+    SetWindowLongPtrW(info->hDlg, GWL_EXSTYLE, ex_style & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
     // Without a menu bar of its own it reaches down to the screen's bottom.
     const int bottom = (flags & SHIDIF_FULLSCREENNOMENUBAR) ? height : height - kMenuBarHeight;
     MoveWindow(info->hDlg, 0, kMenuBarHeight, width, bottom - kMenuBarHeight, TRUE);
