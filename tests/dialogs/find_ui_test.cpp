@@ -61,6 +61,20 @@ centre_t CentreOn(const wchar_t *label_start) {
   return c;
 }
 
+// A few pixels: the view keeps its scroll position within the map's extent and in whole pixels.
+float Tolerance() { return 8.0f / TheView.pixels_per_degree_y; }
+
+// The view once it has settled on the object (the tap is handled on the dialog's thread).
+centre_t SettledOn(const wchar_t *label_start) {
+  centre_t c{};
+  WaitUntil([&] {
+    c = CentreOn(label_start);
+    return c.selected && std::fabs(c.view_x - c.object_x) <= Tolerance() &&
+           std::fabs(c.view_y - c.object_y) <= Tolerance();
+  });
+  return c;
+}
+
 using list_t = std::vector<std::wstring>;
 
 class FindSheet : public MainWindowTest {};
@@ -96,7 +110,7 @@ TEST_F(FindSheet, StreetsAndPlacesAreFoundAsShownAndATapGoesThere) {
     TapListItem(list, 0);
     WaitUntil([] { return Setting(u"RecentS0") == L"Waldpfad"; });
     seen.recent_street = Setting(u"RecentS0");
-    seen.street = CentreOn(L"Waldpfad");
+    seen.street = SettledOn(L"Waldpfad");
 
     SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
     page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
@@ -110,7 +124,7 @@ TEST_F(FindSheet, StreetsAndPlacesAreFoundAsShownAndATapGoesThere) {
     TapListItem(GetDlgItem(page, IDC_FIND_LIST), 0);
     WaitUntil([] { return Setting(u"RecentO0") == L"Café Müller"; });
     seen.recent_place = Setting(u"RecentO0");
-    seen.place = CentreOn(L"Caf");
+    seen.place = SettledOn(L"Caf");
     PostMessageW(sheet, WM_COMMAND, IDCANCEL, 0);
     seen.ended = Ended(sheet, ui);
   });
@@ -122,8 +136,7 @@ TEST_F(FindSheet, StreetsAndPlacesAreFoundAsShownAndATapGoesThere) {
   EXPECT_EQ(seen.w, list_t{L"Waldpfad"});  // the river Weiße Elster is no road
   EXPECT_EQ(seen.recent_street, L"Waldpfad");
   EXPECT_TRUE(seen.street.selected);
-  // Two pixels, or a metre where the view is so close that floats round coarser.
-  const float tolerance = std::max(2.0f / TheView.pixels_per_degree_y, 1e-5f);
+  const float tolerance = Tolerance();
   EXPECT_NEAR(seen.street.view_x, seen.street.object_x, tolerance);
   EXPECT_NEAR(seen.street.view_y, seen.street.object_y, tolerance);
   // Seven points of seven types, each once.
