@@ -4,41 +4,22 @@
 // with its search text) under 100 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "bench_map.h"
 #include "dialogs/find_search.h"
-#include "formats/polish/txt_loader.h"
-#include "model/garmin_types.h"
 #include "model/map_data.h"
-#include "model/post_load.h"
 #include "model/type_set.h"
 
 namespace {
 
 map_data_t &BenchMap() {
   static std::unique_ptr<map_data_t> map = [] {
-    const std::string path = "polish-bench.mp";
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-      std::fclose(f);
-    } else {
-      const std::string command = "python3 '" TROVA_SOURCE_DIR "/bench/make_polish_map.py' " + path;
-      if (std::system(command.c_str()) != 0) std::abort();
-    }
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f || std::fseek(f, 0, SEEK_END) != 0) std::abort();
-    std::vector<unsigned char> bytes(static_cast<size_t>(std::ftell(f)));
-    std::rewind(f);
-    if (std::fread(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-    std::fclose(f);
-    RegisterGarminTypeSet();
-    CreateTypeSetResources(GarminTypeSet);
     auto m = std::make_unique<map_data_t>();
-    CTxtLoader loader;
-    if (LoadIntoMap(*m, bytes.data(), bytes.size(), u"bench.mp", loader) != 0) std::abort();
+    LoadBenchMap(*m);
+    // The generic flag of record 0 (the kind test of a road reads it), as at start-up.
+    CreateTypeSetResources(*m->type_set);
     return m;
   }();
   return *map;

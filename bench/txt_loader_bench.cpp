@@ -1,11 +1,13 @@
 // Loading and saving a generated Polish map of over 100 MB (bench/make_polish_map.py makes it
 // once, beside the benchmark). Targets: loading at least 150 MB/s on one core with peak memory
-// below the file's size; saving at least 100 MB/s. bytes_per_second is in MiB/s; peak_MB is the
-// growth of the resident set during a load (its high-water mark over the size just before).
+// below the file's size; saving at least 100 MB/s; the spatial index built in under a tenth of the
+// load's time, in at most 5% of the loaded map's heap. bytes_per_second is in MiB/s; peak_MB is
+// the growth of the resident set during a load (its high-water mark over the size just before).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,58 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_polish_map.h"
 #include "formats/polish/txt_loader.h"
 #include "formats/polish/txt_saver.h"
 #include "model/map_data.h"
+#include "model/post_load.h"
 
 namespace {
-
-std::vector<unsigned char> &MapBytes() {
-  static std::vector<unsigned char> bytes = [] {
-    std::string path = "polish-bench.mp";
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-      std::fclose(f);
-    } else {
-      std::string command = "python3 '" TROVA_SOURCE_DIR "/bench/make_polish_map.py' " + path;
-      if (std::system(command.c_str()) != 0) std::abort();
-    }
-    // Read at its exact size: a growing buffer would leave a high-water mark of its own.
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f || std::fseek(f, 0, SEEK_END) != 0) std::abort();
-    long size = std::ftell(f);
-    std::vector<unsigned char> data(size > 0 ? static_cast<size_t>(size) : 0);
-    std::rewind(f);
-    if (std::fread(data.data(), 1, data.size(), f) != data.size()) std::abort();
-    std::fclose(f);
-    return data;
-  }();
-  return bytes;
-}
-
-// Resident set size now and its high-water mark since the last ResetPeak, in MB.
-double StatusMegabytes(const char *field) {
-  double kb = 0;
-  if (FILE *f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-      if (std::strncmp(line, field, std::strlen(field)) == 0) kb = std::atof(line + std::strlen(field));
-    std::fclose(f);
-  }
-  return kb * 1024.0 / 1e6;
-}
-
-void ResetPeak() {
-  FILE *f = std::fopen("/proc/self/clear_refs", "w");
-  if (!f || std::fputs("5", f) < 0 || std::fclose(f) != 0) {
-    std::fprintf(stderr, "cannot reset the peak resident size\n");
-    std::abort();
-  }
-}
-
-double HeapMegabytes() {
-  struct mallinfo2 info = mallinfo2();
-  return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
-}
 
 // Counts what the saver writes and keeps nothing.
 class CNullFile : public COutputFile {
@@ -76,12 +33,12 @@ class CNullFile : public COutputFile {
 };
 
 void BM_LoadPolishMap(benchmark::State &state) {
-  std::vector<unsigned char> &bytes = MapBytes();
-  double peak = 0, held = 0;
+  const std::vector<unsigned char> &bytes = bench::PolishMapBytes();
+  double peak = 0, held = 0, index_ms = 1e9, index_mb = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const double rss_before = StatusMegabytes("VmRSS:"), heap_before = HeapMegabytes();
-    ResetPeak();
+    const double rss_before = bench::StatusMegabytes("VmRSS:"), heap_before = bench::HeapMegabytes();
+    bench::ResetPeak();
     state.ResumeTiming();
     auto map = std::make_unique<map_data_t>();
     {
@@ -89,8 +46,16 @@ void BM_LoadPolishMap(benchmark::State &state) {
       benchmark::DoNotOptimize(loader.Load(bytes.data(), bytes.size(), u"bench.mp", map.get()));
     }
     state.PauseTiming();  // freeing the map is no part of loading it
-    peak = std::max(peak, StatusMegabytes("VmHWM:") - rss_before);
-    held = HeapMegabytes() - heap_before;
+    peak = std::max(peak, bench::StatusMegabytes("VmHWM:") - rss_before);
+    held = bench::HeapMegabytes() - heap_before;
+    // The spatial index, built again on its own after the post-load pass has measured the boxes.
+    FinishLoadedMap(*map);
+    for (object_list_t &list : map->lists) list.index.Reset();
+    map->attachment_index.Reset();
+    const auto start = std::chrono::steady_clock::now();
+    BuildObjectIndex(*map);
+    index_ms = std::min(index_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    index_mb = static_cast<double>(ObjectIndexBytes(*map)) / 1e6;
     map.reset();
     malloc_trim(0);  // the next load starts from the memory it would find in a fresh program
     state.ResumeTiming();
@@ -101,11 +66,14 @@ void BM_LoadPolishMap(benchmark::State &state) {
   state.counters["peak_MB"] = peak;
   // Heap the loaded map holds once the loader is gone.
   state.counters["map_MB"] = held;
+  // The spatial index: its build (the best of the runs) and its heap, beside the load's.
+  state.counters["index_ms"] = index_ms;
+  state.counters["index_MB"] = index_mb;
 }
 BENCHMARK(BM_LoadPolishMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SavePolishMap(benchmark::State &state) {
-  std::vector<unsigned char> &bytes = MapBytes();
+  const std::vector<unsigned char> &bytes = bench::PolishMapBytes();
   map_data_t map;
   CTxtLoader loader;
   loader.Load(bytes.data(), bytes.size(), u"bench.mp", &map);

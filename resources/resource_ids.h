@@ -3,6 +3,7 @@
 
 // Dialogs.
 #define IDD_ABOUT 100
+#define IDD_CHANGE_TYPE 101
 #define IDD_EDIT_TEXT_MULTI 126
 #define IDD_GO_TO_POSITION 502
 #define IDD_RECTANGLE 503
@@ -45,6 +46,11 @@
 #define IDC_FILTER_LABEL_TEXT 1154
 #define IDC_SAVE_AS_BROWSE 1221
 #define IDC_SAVE_AS_PATH 1265
+// "Code:" field of the "Change Object Type" dialog.
+#define IDC_CHANGE_TYPE_CODE 1280
+#define IDC_CHANGE_TYPE_LABEL 1281
+#define IDC_CHANGE_TYPE_LIST 1282
+#define IDC_CHANGE_TYPE_APPLY 1283
 
 // Strings.
 #define IDS_READY 2
@@ -59,6 +65,7 @@
 #define IDS_POLYLINE_ITEM 12
 #define IDS_POLYGON_ITEM 13
 #define IDS_DELETE_GROUP 17
+#define IDS_CHANGE_TYPE_GROUP 40
 #define IDS_METRES 1100
 #define IDS_FEET 1101
 #define IDS_KILOMETRES 1102

@@ -1,7 +1,7 @@
 #pragma once
 // The searches of the "Find" sheet: streets by name ("Find Address") and points by name and
 // category ("Find Place"). Labels are compared as the user sees them: decoded with the map's
-// code page, label code left out, both sides upper-cased. The caller holds MapLock.
+// page (model/map_text.h), label code left out, both sides upper-cased. The caller holds MapLock.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -63,4 +63,4 @@ std::vector<place_category_t> PlaceCategories(const map_data_t &map);
 
 // The text a tapped result leaves in the recent list of its page: its label as shown, without a
 // label code; empty (nothing is added) for an object without a label.
-pstring RecentTextOfResult(const map_object_t &object, unsigned codepage);
+pstring RecentTextOfResult(const map_object_t &object, const map_data_t &map);

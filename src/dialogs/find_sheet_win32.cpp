@@ -187,7 +187,7 @@ void GoToResult(HWND page, const find_page_t &state) {
     cs_lock guard(&MapLock);
     // Objects are never freed while their map lives; a closed map took them along.
     if (!InMap(object)) return;
-    recent = RecentTextOfResult(*object, TheMap.header.code_page);
+    recent = RecentTextOfResult(*object, TheMap);
   }
   if (!recent.empty()) state.place ? AddRecentPlace(recent.c_str()) : AddRecentAddress(recent.c_str());
   LocateObject(*object);

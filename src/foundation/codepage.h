@@ -8,11 +8,16 @@
 // encoded back before it is stored.
 //
 // Code page 0 (a map header's "7-bit ASCII", i.e. no page named) uses the default page 1252.
-// The native build knows 1250, 1251 and 1252 (any other page has no characters above 0x7F);
-// Win32 asks the system, with the same results for those three.
+// Page 65001 is UTF-8: a label's bytes are a UTF-8 sequence, decoded and encoded here on both
+// builds. For other pages the native build knows 1250, 1251 and 1252 (any other page has no
+// characters above 0x7F); Win32 asks the system, with the same results for those three.
+//
+// Code that shows a map's text or stores typed text into a map uses the overloads that take the
+// map (model/map_text.h): they pick the page the map's labels are meant in.
 #include "foundation/pstring.h"
 
 constexpr unsigned kDefaultCodePage = 1252;
+constexpr unsigned kUtf8CodePage = 65001;
 
 // One unit to the byte a saver writes. Units that widening produces (U+0000..U+007F and
 // U+FF80..U+FFFF) keep their low byte; any other unit becomes its byte in the code page, or '?'
@@ -20,10 +25,11 @@ constexpr unsigned kDefaultCodePage = 1252;
 unsigned char NarrowUnit(char16_t unit, unsigned codepage = kDefaultCodePage) noexcept;
 
 // Map text for display: U+FF80..U+FFFF become the characters of bytes 0x80..0xFF in the code
-// page. A byte the page leaves undefined keeps its unit, so EncodeMapText gives it back.
+// page (in UTF-8, of the byte sequences they spell). A byte the page leaves undefined, or that
+// is no part of a valid UTF-8 sequence, keeps its unit, so EncodeMapText gives it back.
 pstring DecodeMapText(const pstring &text, unsigned codepage = kDefaultCodePage);
 
 // Typed text for storing: characters the code page has above 0x7F become the units
-// U+FF80..U+FFFF of their bytes. ASCII and U+FF80..U+FFFF stay; characters the page lacks stay
-// too (the saver narrows them to '?').
+// U+FF80..U+FFFF of their bytes (in UTF-8 every character does, as its byte sequence). ASCII and
+// U+FF80..U+FFFF stay; characters the page lacks stay too (the saver narrows them to '?').
 pstring EncodeMapText(const pstring &typed, unsigned codepage = kDefaultCodePage);

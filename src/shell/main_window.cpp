@@ -1,7 +1,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
+#include "editing/operations/delete_selection.h"
 #include "editing/undo_history.h"
 #include "formats/loader_flags.h"
 #include "formats/map_loading.h"
@@ -28,7 +30,6 @@
 
 uint8_t FullScreenFlag = 0;
 uint8_t RoadLockFlag = 1;
-int32_t CreateWtrKind = 1;
 
 namespace {
 
@@ -212,6 +213,9 @@ void OnCommand(HWND window, UINT command) {
     case kCmdRedo:
       SendMessageW(window, WM_COMMAND, kCmdRedoFirst, 0);
       return;
+    case kCmdDelete:
+    case kCmdDeleteNone:
+      return DeleteSelection();
     case kCmdPaste:
       RedrawMap();
       return UpdateMenuState();

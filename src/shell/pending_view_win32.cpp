@@ -14,3 +14,4 @@ int32_t CreateKind() { return CreateKindValue; }
 void ClearGpsRoadLock() {}
 void CollapseNaviBar() {}
 bool GpsLinkRunning() { return false; }
+void GetGpsFix(gps_fix_t &fix) { fix = gps_fix_t{}; }

@@ -76,14 +76,14 @@ TEST_F(TownFind, PlacesArePointsByNameAndCategory) {
 TEST_F(TownFind, ATappedResultLeavesItsShownLabelWithoutItsCode) {
   const find_result_t road = Streets(u"72", false).at(0);
   EXPECT_EQ(std::u16string(road.object->label.c_str()), u"~[0x2a]72");
-  EXPECT_EQ(RecentTextOfResult(*road.object, 1252), pstring(u"72"));
+  EXPECT_EQ(RecentTextOfResult(*road.object, *map_), pstring(u"72"));
   const find_result_t cafe = Places(u"café", false).at(0);
-  EXPECT_EQ(RecentTextOfResult(*cafe.object, 1252), pstring(u"Café Müller"));
+  EXPECT_EQ(RecentTextOfResult(*cafe.object, *map_), pstring(u"Café Müller"));
   // Without a label nothing is added; a "~" that starts no code is no search text either.
   map_object_t &bare = AddObject(*map_, kKindPolyline, 0x06, u"", {{12.1f, 50.5f}, {12.2f, 50.5f}});
-  EXPECT_TRUE(RecentTextOfResult(bare, 1252).empty());
+  EXPECT_TRUE(RecentTextOfResult(bare, *map_).empty());
   bare.label = u"~x";
-  EXPECT_TRUE(RecentTextOfResult(bare, 1252).empty());
+  EXPECT_TRUE(RecentTextOfResult(bare, *map_).empty());
 }
 
 TEST(FindStreets, CaseIsIgnoredByEitherRule) {
@@ -97,6 +97,21 @@ TEST(FindStreets, CaseIsIgnoredByEitherRule) {
   EXPECT_TRUE(FindStreets(map, options).empty());
   options.any_part = true;
   EXPECT_EQ(Labels(FindStreets(map, options)), (labels_t{u"MAIN ST", u"Main St"}));
+}
+
+TEST(FindStreets, Utf8LabelsAreComparedAsShown) {
+  map_data_t map;
+  map.header.label_coding = 10;
+  AddObject(map, kKindPolyline, 0x03, EncodeMapText(u"Straße Žižkov", kUtf8CodePage).c_str(), {{1, 1}, {2, 2}});
+  find_options_t options;
+  options.text = u"strasse";
+  EXPECT_TRUE(FindStreets(map, options).empty());
+  options.text = u"žiž";
+  options.any_part = true;
+  const std::vector<find_result_t> found = FindStreets(map, options);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(Labels(found), labels_t{u"Straße Žižkov"});
+  EXPECT_EQ(RecentTextOfResult(*found[0].object, map), pstring(u"Straße Žižkov"));
 }
 
 TEST(FindStreets, OnlyTheFirstFifteenTypedUnitsCount) {

@@ -109,15 +109,20 @@ TEST_F(SmallDialogs, FilterByTypeShowsCodeZeroAfterAKindChangeAndCancelKeepsTheS
           SendMessageW(kinds, CB_SETCURSEL, 2, 0);
           SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_FILTER_KIND, CBN_SELCHANGE), reinterpret_cast<LPARAM>(kinds));
           after_kind = ControlText(dialog, IDC_FILTER_TYPE_TEXT);
-          // Nothing is chosen in the type dialog yet: the text stays.
-          Click(dialog, IDC_FILTER_TYPE_CHOOSE);
+          // "..." chooses the code in the type dialog, for the kind being edited.
+          PostMessageW(GetDlgItem(dialog, IDC_FILTER_TYPE_CHOOSE), BM_CLICK, 0, 0);
+          if (HWND types = WaitForDialog(ui, L"Change Object Type")) {
+            Type(types, IDC_CHANGE_TYPE_CODE, L"0x4a");
+            Click(types, IDOK);
+            Ended(types, ui);
+          }
           after_choose = ControlText(dialog, IDC_FILTER_TYPE_TEXT);
           Click(dialog, button);
           Ended(dialog, ui);
         });
     EXPECT_NE(first.find(L" (0x16, polyline)"), std::wstring::npos) << first;
     EXPECT_NE(after_kind.find(L" (0x0, polygon)"), std::wstring::npos) << after_kind;
-    EXPECT_EQ(after_choose, after_kind);
+    EXPECT_NE(after_choose.find(L" (0x4a, polygon)"), std::wstring::npos) << after_choose;
     if (button == IDCANCEL) {
       EXPECT_EQ(result, 0);
       EXPECT_EQ(filter.kind, 1);
@@ -127,9 +132,9 @@ TEST_F(SmallDialogs, FilterByTypeShowsCodeZeroAfterAKindChangeAndCancelKeepsTheS
     } else {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(filter.kind, 2);
-      EXPECT_EQ(filter.code, 0);
+      EXPECT_EQ(filter.code, 0x4a);
       EXPECT_EQ(ReadSettingDword(u"FilterKind", 9), 2u);
-      EXPECT_EQ(ReadSettingDword(u"FilterType", 9), 0u);
+      EXPECT_EQ(ReadSettingDword(u"FilterType", 9), 0x4au);
     }
   }
 }

@@ -148,36 +148,94 @@ TEST(MapText, EncodeKeepsWhatThePageCannotHold) {
   EXPECT_TRUE(DecodeMapText(pstring()).is_null());
 }
 
-// 8-bit names written by other programs, decoded for display as those programs read them.
+// Names written by other programs, decoded for display as those programs read them.
 TEST(MapText, DecodesRealFilesLikeTheirWriters) {
   struct Case {
     const char *file;
     const char *expected_file;
+    unsigned page;
     std::string bytes;  // as stored in the file
     std::u16string shown;
   };
   const Case cases[] = {
-      {"gdb/sample.gdb", "gdb/sample.gpx", "V\xF6lkerschlachtdenkmal", u"V\u00F6lkerschlachtdenkmal"},
-      {"ozi/20070813-short.plt", "ozi/20070813-short.gpx", "V\xE9zelay / Cuncy-l\xE8s-Varzy",
+      {"gdb/sample.gdb", "gdb/sample.gpx", 1252, "V\xF6lkerschlachtdenkmal", u"V\u00F6lkerschlachtdenkmal"},
+      {"ozi/20070813-short.plt", "ozi/20070813-short.gpx", 1252, "V\xE9zelay / Cuncy-l\xE8s-Varzy",
        u"V\u00E9zelay / Cuncy-l\u00E8s-Varzy"},
+      {"img/town-utf8.img", "img/town-utf8.img.txt", kUtf8CodePage, "Caf\xC3\xA9 M\xC3\xBCller",
+       u"Caf\u00E9 M\u00FCller"},
+      {"img/town-utf8.img", "img/town-utf8.img.txt", kUtf8CodePage, "Wei\xC3\x9F" "e Elster", u"Wei\u00DF" "e Elster"},
   };
   for (const Case &c : cases) {
     std::string file = FileText(c.file);
     size_t at = file.find(c.bytes);
     ASSERT_NE(at, std::string::npos) << c.file;
     pstring read(file.data() + at, c.bytes.size());
-    pstring shown = DecodeMapText(read, 1252);
+    pstring shown = DecodeMapText(read, c.page);
     EXPECT_EQ(Units(shown), c.shown) << c.file;
 
     EXPECT_NE(FileText(c.expected_file).find(ToUtf8(Units(shown))), std::string::npos)
         << c.expected_file << " holds the same name";
 
-    pstring stored = EncodeMapText(shown, 1252);
+    pstring stored = EncodeMapText(shown, c.page);
     EXPECT_EQ(stored, read) << "edited back unchanged gives the file's bytes";
     std::string saved(stored.length(), '\0');
-    for (size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<char>(NarrowUnit(stored.c_str()[i], 1252));
+    for (size_t i = 0; i < saved.size(); ++i) saved[i] = static_cast<char>(NarrowUnit(stored.c_str()[i], c.page));
     EXPECT_EQ(saved, c.bytes);
   }
+}
+
+// Map bytes as units: "\xC3" is the unit U+FFC3.
+std::u16string Widened(const std::string &bytes) {
+  std::u16string units;
+  for (unsigned char b : bytes) units += static_cast<char16_t>(b < 0x80 ? b : 0xFF00 | b);
+  return units;
+}
+
+TEST(MapText, Utf8SequencesDecodeAndBrokenOnesKeepTheirBytes) {
+  struct Case {
+    std::string bytes;
+    std::u16string shown;
+    const char *what;
+  };
+  const Case cases[] = {
+      {"\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0", u"\u041C\u043E\u0441\u043A\u0432\u0430", "two-byte Cyrillic"},
+      {"\xE2\x82\xAC 5", u"\u20AC 5", "three bytes, then ASCII"},
+      {"\xF0\x9F\x97\xBA", u"\U0001F5FA", "four bytes become a surrogate pair"},
+      {"\xC3", Widened("\xC3"), "a lead byte at the end"},
+      {"\xC3" "A", Widened("\xC3" "A"), "a lead byte before ASCII"},
+      {"\xA9\xC3\xA9", Widened("\xA9") + u"\u00E9", "a stray continuation byte, then a letter"},
+      {"\xC0\xAF", Widened("\xC0\xAF"), "overlong slash"},
+      {"\xE0\x80\xAF", Widened("\xE0\x80\xAF"), "overlong three-byte slash"},
+      {"\xED\xA0\x80", Widened("\xED\xA0\x80"), "an encoded surrogate"},
+      {"\xF4\x90\x80\x80", Widened("\xF4\x90\x80\x80"), "past U+10FFFF"},
+      {"\xE2\x82", Widened("\xE2\x82"), "a sequence cut short"},
+  };
+  for (const Case &c : cases) {
+    const std::u16string units = Widened(c.bytes);
+    const pstring stored(units.c_str());
+    const pstring shown = DecodeMapText(stored, kUtf8CodePage);
+    EXPECT_EQ(Units(shown), c.shown) << c.what;
+    EXPECT_EQ(Units(EncodeMapText(shown, kUtf8CodePage)), units) << c.what << ": back to the same bytes";
+  }
+  // What the stored text cannot spell stays as it was typed: a lone surrogate.
+  const std::u16string lone = u"a\xD800" "b";
+  EXPECT_EQ(Units(EncodeMapText(pstring(lone.c_str()), kUtf8CodePage)), lone);
+  EXPECT_EQ(Units(EncodeMapText(pstring(u"\u00E9"), kUtf8CodePage)), Widened("\xC3\xA9"));
+}
+
+}  // namespace
+
+namespace {
+
+// UTF-8 map text (a Polish map that came with a UTF-8 mark): sequences become characters,
+// typed characters their bytes, and bytes that are no UTF-8 keep their units both ways.
+TEST(MapText, Utf8PageDecodesSequences) {
+  const std::string bytes = "Caf\xC3\xA9 \xD0\x9C\xE6\x9D\xB1\xF0\x9F\x98\x80 \xFF!";
+  std::u16string widened;
+  for (unsigned char b : bytes) widened += static_cast<char16_t>(b < 0x80 ? b : 0xFF00 | b);
+  const pstring shown = DecodeMapText(pstring(widened.c_str()), kUtf8CodePage);
+  EXPECT_EQ(Units(shown), u"Caf\u00e9 \u041c\u6771\U0001F600 \uFFFF!");
+  EXPECT_EQ(Units(EncodeMapText(shown, kUtf8CodePage)), widened);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "model/label_text.h"
 #include "model/map_data.h"
 #include "model/map_join.h"
+#include "model/map_text.h"
 #include "model/post_load.h"
 #include "model/type_set.h"
 #include "support/test_paths.h"
@@ -118,6 +119,28 @@ TEST_F(LoadedMaps, PampaJoinsIntoTown) {
   size_t chained = 0;
   for (const map_object_t *o = town.first_in_file; o; o = o->next_in_file) ++chained;
   EXPECT_EQ(chained, counts[0] + counts[1] + counts[2]);
+}
+
+// mkgmap compiled the same map in code page 1252 and with UTF-8 labels: a person reads the same
+// letters from both, and a letter typed into either is stored the way that map spells it.
+TEST_F(LoadedMaps, EightBitAndUtf8ImagesShowTheSameLetters) {
+  map_data_t western, unicode;
+  ASSERT_EQ(LoadImage(western, "img/town.img"), 0);
+  ASSERT_EQ(LoadImage(unicode, "img/town-utf8.img"), 0);
+  EXPECT_EQ(MapTextCodePage(western.header), 1252u);
+  EXPECT_EQ(MapTextCodePage(unicode.header), kUtf8CodePage);
+  for (int kind = 0; kind < 3; ++kind) {
+    const auto &a = western.lists[kind].objects;
+    const auto &b = unicode.lists[kind].objects;
+    ASSERT_EQ(a.size(), b.size());
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+      EXPECT_EQ(DecodeMapText(i->label, western), DecodeMapText(j->label, unicode));
+  }
+  const map_object_t *river = FindLabelled(western, kKindPolyline, u"Wei\xFFDF" "e Elster");
+  ASSERT_NE(river, nullptr);
+  EXPECT_EQ(DecodeMapText(river->label, western), pstring(u"Wei\u00DF" "e Elster"));
+  EXPECT_EQ(EncodeMapText(pstring(u"Wei\u00DF" "e Elster"), unicode), pstring(u"Wei\xFFC3\xFF9F" "e Elster"));
+  EXPECT_EQ(EncodeMapText(pstring(u"Wei\u00DF" "e Elster"), western), river->label);
 }
 
 }  // namespace
