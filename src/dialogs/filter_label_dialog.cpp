@@ -21,12 +21,10 @@ INT_PTR CALLBACK FilterByLabelDlgProc(HWND dialog, UINT message, WPARAM wparam, 
     case WM_COMMAND:
       if (LOWORD(wparam) == IDOK) {
         if (auto *filter = DialogState<label_filter_t>(dialog)) filter->text = GetItemText(dialog, IDC_FILTER_LABEL_TEXT);
-        EndDialog(dialog, IDOK);
-        return TRUE;
+        return EndDialogWith(dialog, IDOK);
       }
       if (LOWORD(wparam) == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
+        return EndDialogWith(dialog, IDCANCEL);
       }
       return FALSE;
   }

@@ -62,11 +62,9 @@ INT_PTR CALLBACK FilterByTypeDlgProc(HWND dialog, UINT message, WPARAM wparam, L
           return TRUE;
         case IDOK:
           ConfirmTypeFilter(*filter);
-          EndDialog(dialog, IDOK);
-          return TRUE;
+          return EndDialogWith(dialog, IDOK);
         case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
+          return EndDialogWith(dialog, IDCANCEL);
       }
       return FALSE;
   }

@@ -91,7 +91,6 @@ BOOL OnInitPage(HWND page, find_page_t *state) {
   AddComboItem(area, L"AnyWhere", 0);
   AddComboItem(area, L"Current View Area", 1);
   SendMessageW(area, CB_SETCURSEL, 0, 0);
-  SendDlgItemMessageW(page, IDC_FIND_TEXT, CB_LIMITTEXT, kFindTextUnits, 0);
   if (state->place) {
     LoadRecentPlaces(Item(page, IDC_FIND_TEXT));
     FillCategories(page);

@@ -36,11 +36,9 @@ INT_PTR CALLBACK InputBoxDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARA
           // Enter reaches here with OK grey too.
           if (!ReadUnsignedText(GetItemText(dialog, IDC_INPUT_VALUE), &typed)) return TRUE;
           *box->value = typed;
-          EndDialog(dialog, IDOK);
-          return TRUE;
+          return EndDialogWith(dialog, IDOK);
         case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
+          return EndDialogWith(dialog, IDCANCEL);
       }
       return FALSE;
     }
@@ -78,11 +76,9 @@ INT_PTR CALLBACK EditTextDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARA
         case IDOK:
           if (!edit->changed) return TRUE;
           *edit->text = GetItemText(dialog, IDC_EDIT_TEXT);
-          EndDialog(dialog, IDOK);
-          return TRUE;
+          return EndDialogWith(dialog, IDOK);
         case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
+          return EndDialogWith(dialog, IDCANCEL);
       }
       return FALSE;
   }
@@ -93,18 +89,13 @@ INT_PTR CALLBACK EditTextDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARA
 
 int RunInputBox(HWND owner, uint32_t &value, const char16_t *prompt) {
   input_box_t box{&value, prompt};
-  return Confirmed(LanguageDialogBoxParam(IDD_INPUT_BOX, owner, GuardedDialogProc<InputBoxDlgProc>,
-                                          reinterpret_cast<LPARAM>(&box)))
-             ? 1
-             : 0;
+  return RunConfirmedDialog(IDD_INPUT_BOX, owner, GuardedDialogProc<InputBoxDlgProc>, &box);
 }
 
 int EditTextDialog(HWND owner, pstring &text, const char16_t *caption, bool multi_line) {
   edit_text_t edit{&text, caption, false};
-  return Confirmed(LanguageDialogBoxParam(multi_line ? IDD_EDIT_TEXT_MULTI : IDD_EDIT_TEXT, owner,
-                                          GuardedDialogProc<EditTextDlgProc>, reinterpret_cast<LPARAM>(&edit)))
-             ? 1
-             : 0;
+  return RunConfirmedDialog(multi_line ? IDD_EDIT_TEXT_MULTI : IDD_EDIT_TEXT, owner,
+                            GuardedDialogProc<EditTextDlgProc>, &edit);
 }
 
 bool IsEditTextReal(HWND edit) { return IsRealText(GetControlText(edit)); }

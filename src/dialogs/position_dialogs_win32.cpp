@@ -52,13 +52,9 @@ INT_PTR CALLBACK GoToPositionDlgProc(HWND dialog, UINT message, WPARAM wparam, L
       if (id == IDOK) {
         if (!ReadPosition(dialog, &read)) return TRUE;
         *point = read;
-        EndDialog(dialog, IDOK);
-        return TRUE;
+        return EndDialogWith(dialog, IDOK);
       }
-      if (id == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-      }
+      if (id == IDCANCEL) return EndDialogWith(dialog, IDCANCEL);
       return FALSE;
     }
   }
@@ -96,11 +92,9 @@ INT_PTR CALLBACK RectangleDlgProc(HWND dialog, UINT message, WPARAM wparam, LPAR
         case IDOK:
           if (!ReadRectangle(dialog, &read)) return TRUE;
           *rect = read;
-          EndDialog(dialog, IDOK);
-          return TRUE;
+          return EndDialogWith(dialog, IDOK);
         case IDCANCEL:
-          EndDialog(dialog, IDCANCEL);
-          return TRUE;
+          return EndDialogWith(dialog, IDCANCEL);
       }
       return FALSE;
     }
@@ -111,15 +105,9 @@ INT_PTR CALLBACK RectangleDlgProc(HWND dialog, UINT message, WPARAM wparam, LPAR
 }  // namespace
 
 int GoToPositionDialog(HWND owner, point_t &point) {
-  return Confirmed(LanguageDialogBoxParam(IDD_GO_TO_POSITION, owner, GuardedDialogProc<GoToPositionDlgProc>,
-                                          reinterpret_cast<LPARAM>(&point)))
-             ? 1
-             : 0;
+  return RunConfirmedDialog(IDD_GO_TO_POSITION, owner, GuardedDialogProc<GoToPositionDlgProc>, &point);
 }
 
 int RectanglePropertiesDialog(HWND owner) {
-  return Confirmed(LanguageDialogBoxParam(IDD_RECTANGLE, owner, GuardedDialogProc<RectangleDlgProc>,
-                                          reinterpret_cast<LPARAM>(&MaskRect)))
-             ? 1
-             : 0;
+  return RunConfirmedDialog(IDD_RECTANGLE, owner, GuardedDialogProc<RectangleDlgProc>, &MaskRect);
 }

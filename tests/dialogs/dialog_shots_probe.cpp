@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/trova_desktop.h"
+
 namespace {
 
 bool WaitForFile(const std::wstring &path, DWORD ms) {
@@ -40,24 +42,8 @@ void Shoot(const std::wstring &out, const wchar_t *name) {
 int wmain(int argc, wchar_t **argv) {
   if (argc != 2) return 2;
   const std::wstring out = argv[1];
-  HDESK desk = nullptr;
-  for (int i = 0; i < 300 && !desk; ++i) {
-    desk = OpenDesktopW(L"TROVA", 0, FALSE, GENERIC_ALL);
-    if (!desk) Sleep(100);
-  }
-  if (!desk || !SetThreadDesktop(desk)) {
-    std::printf("desktop TROVA not found\n");
-    return 1;
-  }
-  HWND main = nullptr;
-  for (int i = 0; i < 300 && !main; ++i) {
-    main = FindWindowW(L"TROVA", L"TROVA");
-    if (!main) Sleep(100);
-  }
-  if (!main) {
-    std::printf("no TROVA window\n");
-    return 1;
-  }
+  HWND main = trova_test::FindTrovaInItsDesktop();
+  if (!main) return 1;
   Sleep(2000);  // the recent map loads
   bool ok = true;
 
@@ -100,12 +86,6 @@ int wmain(int argc, wchar_t **argv) {
     Sleep(500);
   }
 
-  DWORD pid = 0;
-  GetWindowThreadProcessId(main, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
-  PostMessageW(main, WM_COMMAND, 34093, 0);
-  DWORD code = 99;
-  if (process && WaitForSingleObject(process, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-  std::printf("exit=%lu\n", code);
+  const DWORD code = trova_test::ExitTrova(main);
   return ok && code == 0 ? 0 : 1;
 }

@@ -97,12 +97,7 @@ TEST_F(FindSheet, StreetsAndPlacesAreFoundAsShownAndATapGoesThere) {
     if (!sheet) return;
     seen.found = true;
     HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-    HWND recent = GetDlgItem(page, IDC_FIND_TEXT);
-    for (int i = 0; i < SendMessageW(recent, CB_GETCOUNT, 0, 0); ++i) {
-      wchar_t text[260] = {};
-      SendMessageW(recent, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      seen.recent.push_back(text);
-    }
+    seen.recent = ComboTexts(GetDlgItem(page, IDC_FIND_TEXT));
     seen.haupt = Search(page, L"haupt", false);
     seen.strasse = Search(page, L"straße", true);
     seen.w = Search(page, L"w", false);
@@ -114,12 +109,7 @@ TEST_F(FindSheet, StreetsAndPlacesAreFoundAsShownAndATapGoesThere) {
 
     SendMessageW(sheet, PSM_SETCURSEL, 1, 0);
     page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-    HWND categories = GetDlgItem(page, IDC_FIND_CATEGORY);
-    for (int i = 0; i < SendMessageW(categories, CB_GETCOUNT, 0, 0); ++i) {
-      wchar_t text[260] = {};
-      SendMessageW(categories, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-      seen.categories.push_back(text);
-    }
+    seen.categories = ComboTexts(GetDlgItem(page, IDC_FIND_CATEGORY));
     seen.cafe = Search(page, L"café", false);
     TapListItem(GetDlgItem(page, IDC_FIND_LIST), 0);
     WaitUntil([] { return Setting(u"RecentO0") == L"Café Müller"; });

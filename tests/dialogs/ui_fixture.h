@@ -56,6 +56,8 @@ inline void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM
 // The dialog is gone within a few seconds (else its thread's modal loop is ended).
 bool Ended(HWND dialog, DWORD ui);
 
+// Texts of a combo box's items, in order.
+std::vector<std::wstring> ComboTexts(HWND combo);
 // Texts of a list view's items, column 0.
 std::vector<std::wstring> ListTexts(HWND list);
 // A press and release on the list item, as the stylus gives them.
