@@ -48,6 +48,11 @@ TEST(UpperCaseUnit, AgreesWithTheSystemOverLatinGreekAndCyrillic) {
     // Greek and Greek symbols); no map code page holds them.
     if (u >= 0x180 && u < 0x386 && u != 0x192) continue;
     if (u > 0x3CE && u < 0x400) continue;
+#ifdef _WIN32
+    // The Windows table leaves the micro sign, dotless i, long s and final sigma as they are;
+    // the table follows Unicode (and glibc) there.
+    if (u == 0xB5 || u == 0x131 || u == 0x17F || u == 0x3C2) continue;
+#endif
     EXPECT_EQ(UpperCaseUnit(u), SystemUpper(u)) << std::hex << int(u);
   }
 #ifndef _WIN32
