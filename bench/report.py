@@ -77,6 +77,11 @@ CHECKS = [
      "under 0.5%", lambda b, r: b["idle_cpu_percent"] < 0.5),
     ("bench_gps", r"BM_NmeaReplay/1/", "last byte of a cycle to the repaint",
      lambda b, r: "%.1f ms at most" % b["latency_max_ms"], "under 100 ms", lambda b, r: b["latency_max_ms"] < 100),
+    ("bench_find", r"BM_Find(StreetPrefix|StreetAnyPart|PlaceAnyPart|StreetsInViewArea)|BM_PlaceCategories",
+     "full find scan", lambda b, r: "%.1f ms" % b["real_ms"], "under 50 ms", lambda b, r: b["real_ms"] < 50),
+    ("bench_find", r"BM_FindEveryRoad", "every road listed",
+     lambda b, r: "%.1f ms, %.0f roads" % (b["real_ms"], b["found"]), "under 100 ms",
+     lambda b, r: b["real_ms"] < 100),
 ]
 
 
