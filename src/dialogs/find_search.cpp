@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "foundation/codepage.h"
-#include "foundation/letter_case.h"
+#include "foundation/text_case.h"
 #include "model/label_text.h"
 #include "model/map_data.h"
 #include "model/map_text.h"

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "automation/com_server_win32.h"
 #include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
 #include "editing/operations/delete_selection.h"
@@ -322,6 +323,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_SIZING:
       return 1;
+    case kMsgAutomationRequest:
+      return RunAutomationRequest(lparam);
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }
