@@ -90,3 +90,36 @@
 #define IDB_MENU_BAR 100
 #define IDB_BROWSER_TREE 630
 #define IDI_PROGRAM 610
+
+// The map data dialogs: the postal address items sheet and its dialogs, the attached objects,
+// the image page and the label editor.
+#define IDD_COUNTRIES_PAGE 507
+#define IDD_CITIES_PAGE 508
+#define IDD_REGIONS_PAGE 509
+#define IDD_HIGHWAYS_PAGE 510
+#define IDD_ADD_POSTAL_ITEM 514
+#define IDD_ZIP_CODES_PAGE 521
+#define IDD_ATTACHED_OBJECTS 590
+#define IDD_IMAGE_PAGE 595
+#define IDD_NAME_ABBREVIATION 600
+#define IDD_LABEL_EDITOR 674
+#define IDC_IMAGE_FILE 1012
+#define IDC_IMAGE_WIDTH 1110
+#define IDC_IMAGE_HEIGHT 1111
+#define IDC_IMAGE_RESOLUTION 1112
+#define IDC_WTR_TABS 1208
+// The lists of the three tabs, made at run time: 1209 waypoints, 1210 tracks, 1211 routes.
+#define IDC_WTR_FIRST_LIST 1209
+#define IDC_IMAGE_SHOW_ON_MAP 1213
+#define IDC_LABEL_EDIT 1293
+#define IDC_PAI_LIST 1600
+#define IDC_PAI_ADD 1601
+#define IDC_PAI_REMOVE 1602
+#define IDC_PAI_RENAME 1603
+#define IDC_PAI_LOCATE 1604
+#define IDC_PAI_TOTAL 1605
+#define IDC_PAI_NAME 1606
+#define IDC_PAI_PARENT_LABEL 1607
+#define IDC_PAI_PARENT_LIST 1608
+#define IDC_PAI_ABBREVIATION 1609
+#define IDS_IMAGE_PROPERTIES 53

@@ -15,10 +15,16 @@
 
 label_editor_t LabelEditor;
 
+bool LabelEditorApplies() {
+  EnterLock(&MapLock);
+  cs_lock guard(&MapLock);
+  return Selection.size() == 1 && Selection[0].object && !Selection[0].image;
+}
+
 bool ArmLabelEditor(label_editor_t &editor, pstring &text) {
   EnterLock(&MapLock);
   cs_lock guard(&MapLock);
-  if (Selection.size() != 1 || !Selection[0].object || Selection[0].image) return false;
+  if (!LabelEditorApplies()) return false;
   map_object_t &object = *Selection[0].object;
   if (!(object.flags & kObjLabelPlaced))
     if (const type_desc_t *type = GetTypeDesc(object); type && type->place_label) type->place_label(object);

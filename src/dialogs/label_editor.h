@@ -15,6 +15,8 @@ struct label_editor_t {
 // The one editor of the program.
 extern label_editor_t LabelEditor;
 
+// The selection holds exactly one item, and it is a map object. Takes MapLock.
+bool LabelEditorApplies();
 // Arms the editor for the selection's one item when it is a map object whose label is placed
 // (placing it first when it is not); `text` then holds the label as shown. False, and the editor
 // unchanged, otherwise. Takes MapLock.

@@ -1,8 +1,11 @@
 #include "shell/dialog_commands_win32.h"
 
 #include "dialogs/about_box_win32.h"
+#include "dialogs/attached_objects_win32.h"
 #include "dialogs/find_sheet_win32.h"
+#include "dialogs/image_properties_win32.h"
 #include "dialogs/position_dialogs_win32.h"
+#include "dialogs/postal_items_sheet_win32.h"
 #include "formats/add_file_win32.h"
 #include "shell/menu_state.h"
 #include "shell/shell_win32.h"
@@ -37,6 +40,15 @@ bool HandleDialogCommand(uint32_t command) {
     case kCmdAbout:
     case kCmdAboutNone:
       ShowAboutBox(MainWindow);
+      return true;
+    case kCmdPostalItems:
+      PostalAddressItemsSheet();
+      return true;
+    case kCmdAttachedObjects:
+      AttachedObjectsDialog();
+      return true;
+    case kCmdImageProperties:
+      ShowSelectedImageProperties();
       return true;
     default:
       return false;

@@ -15,8 +15,8 @@ bool IsIgnoredWhileLoading(uint32_t c) {
     case 33000:
     case kCmdDelete:
     case kCmdDeleteNone:
-    case 34009:
-    case 34057:
+    case kCmdPostalItems:
+    case kCmdImageProperties:
     case kCmdPaste:
     case kCmdCopy:
     case kCmdSaveMap:

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# TROVA.exe in its 240x320 Wine desktop over MAP, driven by the probe through the file browser,
-# the Find sheet and the About box; a screenshot of each is left as OUT/dialog_<name>.png.
-# dialog_shots_test.sh WINE_RUN PREFIX TROVA_EXE PROBE_EXE MAP OUT
+# TROVA.exe in its 240x320 Wine desktop over MAP, driven by the probe through its dialogs (by
+# default the file browser, the Find sheet and the About box, else the NAMES given, which the probe
+# gets after OUT); a screenshot of each is left as OUT/dialog_<name>.png.
+# dialog_shots_test.sh WINE_RUN PREFIX TROVA_EXE PROBE_EXE MAP OUT [NAMES]
 set -u
 wine_run=$1 prefix=$2 exe=$3 probe=$4 map=$5 out=$6
 export WINEPREFIX=$(realpath -m "$prefix") WINEDEBUG=-all
@@ -13,11 +14,12 @@ wine reg add "$key" /v RecentF0 /t REG_SZ /d "$winmap" /f >/dev/null
 wine reg add "$key" /v AutoLoadRecent /t REG_DWORD /d 1 /f >/dev/null
 wine reg add "$key" /v ShowMiniMap /t REG_DWORD /d 0 /f >/dev/null
 
-names="browser find about"
+names=${7:-"browser find about"}
 for name in $names; do rm -f "$out/$name.ready" "$out/$name.done" "$out/dialog_$name.png"; done
 wine explorer /desktop=TROVA,240x320 "$(winepath -w "$exe")" </dev/null >/dev/null 2>&1 &
 desktop=$!
-wine "$probe" "$(winepath -w "$out")" </dev/null >"$out/dialog_shots.txt" 2>&1 &
+# shellcheck disable=SC2086  # one argument per name
+wine "$probe" "$(winepath -w "$out")" ${7:+$names} </dev/null >"$out/dialog_shots.txt" 2>&1 &
 probe_pid=$!
 fail=0
 for name in $names; do

@@ -1,0 +1,455 @@
+// The map data dialogs over the real main window: "P.A.I." (34009) with dialogs 514 and 600
+// and the one-line edit dialog, "W/T/R" (34055) over sample2.gdb, the label editor and the image
+// sheet (34057) over an attached picture. Each dialog runs modally on this thread and is driven
+// from a second one, which never takes MapLock (the image sheet holds it).
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "dialogs/attached_objects.h"
+#include "dialogs/label_editor.h"
+#include "dialogs/label_editor_win32.h"
+#include "dialogs/postal_items_sheet.h"
+#include "editing/undo_history.h"
+#include "formats/map_loading.h"
+#include "foundation/cs_lock.h"
+#include "foundation/settings.h"
+#include "model/attachments.h"
+#include "model/map_data.h"
+#include "model/object_index.h"
+#include "resource_ids.h"
+#include "shell/menu_state.h"
+#include "shell/shell_win32.h"
+#include "ui_fixture.h"
+#include "view/dd_bitmap_win32.h"
+#include "view/selection.h"
+#include "view/view_state.h"
+
+namespace {
+
+using namespace dialogs_ui;
+using trova_test::ControlText;
+
+std::string NameOf(const CEditAction &action) {
+  pstring name;
+  action.GetName(name);
+  return ToUtf8(name.c_str());
+}
+
+std::vector<std::string> Entries() {
+  std::vector<std::string> names;
+  for (const CEditAction *action : UndoList) names.push_back(NameOf(*action));
+  return names;
+}
+
+// Map text of code page 1252 as the map keeps it.
+pstring MapBytes(const char *bytes) { return pstring(bytes, std::char_traits<char>::length(bytes)); }
+
+map_object_t *ObjectLabelled(unsigned kind, const char *label) {
+  for (map_object_t &o : TheMap.lists[kind].objects)
+    if (o.label == MapBytes(label)) return &o;
+  return nullptr;
+}
+
+HWND CurrentPage(HWND sheet) { return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+HWND ShowPage(HWND sheet, int index) {
+  SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+  return CurrentPage(sheet);
+}
+
+// The row becomes the only selected one and the selection mark, as a tap makes it.
+void SelectRow(HWND list, int row) {
+  LVITEMW item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = 0;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  SendMessageW(list, LVM_SETSELECTIONMARK, 0, row);
+}
+
+int RowOf(HWND list, const wchar_t *text) {
+  const std::vector<std::wstring> texts = ListTexts(list);
+  for (size_t i = 0; i < texts.size(); ++i)
+    if (texts[i] == text) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<std::wstring> Cells(HWND list, int column) {
+  std::vector<std::wstring> out;
+  const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < n; ++row) {
+    wchar_t text[256] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    out.push_back(text);
+  }
+  return out;
+}
+
+// A press and release in the middle of the rectangle, as the stylus gives them.
+void TapAt(HWND window, const RECT &r, bool twice = false) {
+  const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(window, WM_LBUTTONUP, 0, at);
+  if (!twice) return;
+  SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+void TapHeader(HWND list, int column) {
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  RECT r{};
+  SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r));
+  TapAt(header, r);
+}
+
+void TapTab(HWND tabs, int index) {
+  RECT r{};
+  SendMessageW(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  TapAt(tabs, r);
+}
+
+// Posts a button's click: what it opens runs its own modal loop on the dialog's thread.
+void PostClick(HWND dialog, int id) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void PressOk(HWND sheet) { PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0); }
+
+class MapDataDialogs : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    ClearActionHistory();
+    Selection.clear();
+    for (postal_sort_t &sort : PostalSort) sort = postal_sort_t{};
+    PostalSort[kPostalZips].ascending = false;
+    for (wtr_sort_t &sort : WtrSort) sort = wtr_sort_t{};
+  }
+  void TearDown() override {
+    ClearActionHistory();
+    Selection.clear();
+    for (postal_sort_t &sort : PostalSort) sort = postal_sort_t{};
+    PostalSort[kPostalZips].ascending = false;
+    for (wtr_sort_t &sort : WtrSort) sort = wtr_sort_t{};
+    ReloadTown();
+  }
+  static void Undo(size_t count) { SendMessageW(MainWindow, WM_COMMAND, kCmdUndoFirst + count - 1, 0); }
+};
+
+TEST_F(MapDataDialogs, PostalItemsAreAddedRenamedAndRemovedThroughTheirDialogs) {
+  struct seen_t {
+    bool opened = false;
+    int start = -1, pages = 0;
+    std::vector<std::wstring> cities, counts, countries, parents, regions_after_add, regions_after_remove, zips;
+    std::wstring total, renamed;
+    bool add_ok_at_start = true, rename_ok_at_start = true, closed = false;
+  } seen;
+  RunCommand(kCmdPostalItems, [&](DWORD ui) {
+    HWND sheet = WaitForDialog(ui, L"Postal address items");
+    if (!sheet) return;
+    seen.opened = true;
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    seen.start = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+    seen.pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    HWND list = GetDlgItem(CurrentPage(sheet), IDC_PAI_LIST);
+    seen.cities = Cells(list, 0);
+    seen.counts = Cells(list, 3);
+
+    // Countries: a new one through the name-and-abbreviation dialog, then renamed.
+    HWND page = ShowPage(sheet, 0);
+    list = GetDlgItem(page, IDC_PAI_LIST);
+    PostClick(page, IDC_PAI_ADD);
+    if (HWND add = WaitForDialog(ui, L"Add country")) {
+      seen.add_ok_at_start = Enabled(add, IDOK);
+      Type(add, IDC_PAI_NAME, L"\u00D6sterreich");
+      Type(add, IDC_PAI_ABBREVIATION, L"AT");
+      Click(add, IDOK);
+      Ended(add, ui);
+    }
+    seen.countries = ListTexts(list);
+    seen.total = ControlText(page, IDC_PAI_TOTAL);
+    SelectRow(list, RowOf(list, L"\u00D6sterreich"));
+    PostClick(page, IDC_PAI_RENAME);
+    if (HWND rename = WaitForDialog(ui, L"Rename country")) {
+      seen.rename_ok_at_start = Enabled(rename, IDOK);
+      Type(rename, IDC_PAI_NAME, L"Austria 100%");
+      Click(rename, IDOK);
+      Ended(rename, ui);
+    }
+    seen.renamed = ListTexts(list).back();
+
+    // Regions: a region of Austria through dialog 514, then removed.
+    page = ShowPage(sheet, 1);
+    list = GetDlgItem(page, IDC_PAI_LIST);
+    PostClick(page, IDC_PAI_ADD);
+    if (HWND add = WaitForDialog(ui, L"Add Postal Address Item")) {
+      HWND parents = GetDlgItem(add, IDC_PAI_PARENT_LIST);
+      seen.parents = ListTexts(parents);
+      SelectRow(parents, RowOf(parents, L"Austria 100%"));
+      Type(add, IDC_PAI_NAME, L"Tirol");
+      Click(add, IDOK);
+      Ended(add, ui);
+    }
+    seen.regions_after_add = Cells(list, 2);
+    SelectRow(list, RowOf(list, L"Tirol"));
+    Click(page, IDC_PAI_REMOVE);
+    seen.regions_after_remove = ListTexts(list);
+
+    // Zip codes: one line of text.
+    page = ShowPage(sheet, 3);
+    PostClick(page, IDC_PAI_ADD);
+    if (HWND add = WaitForDialog(ui, L"Add zip code")) {
+      Type(add, IDC_EDIT_TEXT, L"08523");
+      Click(add, IDOK);
+      Ended(add, ui);
+    }
+    seen.zips = ListTexts(GetDlgItem(page, IDC_PAI_LIST));
+    PressOk(sheet);
+    seen.closed = Ended(sheet, ui);
+  });
+  ASSERT_TRUE(seen.opened);
+  EXPECT_EQ(seen.start, 2) << "regions and cities: Cities";
+  EXPECT_EQ(seen.pages, 5);
+  EXPECT_EQ(seen.cities, std::vector<std::wstring>{L"Neustadt"});
+  EXPECT_EQ(seen.counts, std::vector<std::wstring>{L"2"});
+  EXPECT_FALSE(seen.add_ok_at_start);
+  EXPECT_FALSE(seen.rename_ok_at_start);
+  EXPECT_EQ(seen.countries, (std::vector<std::wstring>{L"Deutschland", L"\u00D6sterreich"}));
+  EXPECT_EQ(seen.total, L"Total: 2");
+  EXPECT_EQ(seen.renamed, L"Austria 100%");
+  EXPECT_EQ(seen.parents, (std::vector<std::wstring>{L"Deutschland", L"Austria 100%"}));
+  EXPECT_EQ(seen.regions_after_add, (std::vector<std::wstring>{L"Deutschland", L"Austria 100%"}));
+  EXPECT_EQ(seen.regions_after_remove, std::vector<std::wstring>{L"Sachsen"});
+  EXPECT_EQ(seen.zips, std::vector<std::wstring>{L"08523"});
+  EXPECT_TRUE(seen.closed);
+
+  // The map holds the typed names in its code page; one entry per change.
+  ASSERT_EQ(TheMap.countries.size(), 2u);
+  const country_t &austria = TheMap.countries.back();
+  EXPECT_EQ(austria.name, MapBytes("Austria 100%"));
+  EXPECT_EQ(austria.abbreviation, MapBytes("AT"));
+  EXPECT_EQ(TheMap.regions.back().name, MapBytes("Tirol"));
+  EXPECT_TRUE(TheMap.regions.back().deleted);
+  EXPECT_EQ(TheMap.regions.back().country, &austria);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"add [\xEF\xBF\x96sterreich]", "rename [\xEF\xBF\x96sterreich]",
+                                                  "add [Tirol]", "delete [Tirol]", "add [08523]"}));
+  Undo(UndoList.size());
+  EXPECT_TRUE(UndoList.empty());
+  EXPECT_TRUE(TheMap.countries.back().deleted);
+  EXPECT_EQ(TheMap.countries.back().name, MapBytes("\xD6sterreich"));
+  EXPECT_TRUE(TheMap.zips.back().deleted);
+}
+
+TEST_F(MapDataDialogs, AddingARegionWithoutCountriesWarnsAndAddsNothing) {
+  {
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    TheMap.countries.clear();
+    TheMap.regions.clear();
+    TheMap.cities.clear();
+    for (object_list_t &list : TheMap.lists)
+      for (map_object_t &o : list.objects)
+        if (o.extra) o.extra->city = nullptr;
+  }
+  std::wstring warning;
+  int start = -1;
+  RunCommand(kCmdPostalItems, [&](DWORD ui) {
+    HWND sheet = WaitForDialog(ui, L"Postal address items");
+    if (!sheet) return;
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    start = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+    HWND page = ShowPage(sheet, 1);
+    PostClick(page, IDC_PAI_ADD);
+    if (HWND box = WaitForDialog(ui, L"TROVA")) {
+      warning = ControlText(box, 0xFFFF);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      Ended(box, ui);
+    }
+    PressOk(sheet);
+    Ended(sheet, ui);
+  });
+  EXPECT_EQ(start, 0) << "no regions: Countries";
+  EXPECT_EQ(warning, L"Please create countries first.");
+  EXPECT_TRUE(UndoList.empty());
+  EXPECT_TRUE(TheMap.regions.empty());
+}
+
+TEST_F(MapDataDialogs, AttachedObjectsListSortAndOpenTheirSheets) {
+  MapModified = 0;
+  const std::wstring gdb = SharedDataPath("gdb/sample2.gdb");
+  LoadMapFiles({pstring(reinterpret_cast<const char16_t *>(gdb.c_str()))}, true);
+  WaitForLoaderThread();
+  WriteSettingDword(u"WTR_tab", 5);
+  struct seen_t {
+    bool opened = false, route_sheet = false, closed = false;
+    int start = -1, waypoints = 0;
+    std::vector<std::wstring> names_up, names_down, points_up, lengths_up;
+    uint32_t stored = 99;
+  } seen;
+  RunCommand(kCmdAttachedObjects, [&](DWORD ui) {
+    HWND dialog = WaitForDialog(ui, L"Attached Objects");
+    if (!dialog) return;
+    seen.opened = true;
+    HWND tabs = GetDlgItem(dialog, IDC_WTR_TABS);
+    seen.start = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+    HWND waypoints = GetDlgItem(dialog, IDC_WTR_FIRST_LIST);
+    seen.waypoints = static_cast<int>(SendMessageW(waypoints, LVM_GETITEMCOUNT, 0, 0));
+    TapTab(tabs, 0);
+    seen.stored = ReadSettingDword(u"WTR_tab", 99);
+    TapHeader(waypoints, 0);
+    seen.names_up = ListTexts(waypoints);
+    TapHeader(waypoints, 0);
+    seen.names_down = ListTexts(waypoints);
+
+    TapTab(tabs, 2);
+    HWND routes = GetDlgItem(dialog, IDC_WTR_FIRST_LIST + 2);
+    TapHeader(routes, 1);
+    seen.points_up = Cells(routes, 1);
+    TapHeader(routes, 2);
+    seen.lengths_up = Cells(routes, 0);
+    RECT r{};
+    r.left = LVIR_LABEL;
+    SendMessageW(routes, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    // The double tap opens a modal sheet: posted, so that this thread can answer it.
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PostMessageW(routes, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(routes, WM_LBUTTONUP, 0, at);
+    PostMessageW(routes, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageW(routes, WM_LBUTTONUP, 0, at);
+    if (HWND sheet = WaitForDialog(ui, L"Route Properties")) {
+      seen.route_sheet = true;
+      PressOk(sheet);
+      Ended(sheet, ui);
+    }
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    seen.closed = Ended(dialog, ui);
+  });
+  ASSERT_TRUE(seen.opened);
+  EXPECT_EQ(seen.start, 2) << "WTR_tab 5 opens Routes";
+  EXPECT_EQ(seen.waypoints, 14);
+  EXPECT_EQ(seen.stored, 0u);
+  ASSERT_EQ(seen.names_up.size(), 14u);
+  EXPECT_TRUE(std::is_sorted(seen.names_up.begin(), seen.names_up.end()));
+  EXPECT_TRUE(std::is_sorted(seen.names_down.rbegin(), seen.names_down.rend()));
+  EXPECT_EQ(seen.points_up, (std::vector<std::wstring>{L"10", L"4"})) << "as text";
+  EXPECT_EQ(seen.lengths_up.size(), 2u);
+  EXPECT_TRUE(seen.route_sheet);
+  EXPECT_TRUE(seen.closed);
+  EXPECT_EQ(WtrSort[kWtrTabRoutes].column, 2);
+}
+
+TEST_F(MapDataDialogs, TheLabelEditorRenamesTheObjectItWasOpenedFor) {
+  map_object_t *station = ObjectLabelled(kKindPoint, "Tankstelle Nord");
+  map_object_t *church = ObjectLabelled(kKindPoint, "St. J\xFCrgen");
+  ASSERT_TRUE(station && church);
+  Selection = {selection_item_t{&TheMap.lists[kKindPoint], station, -1, {0, 0}, nullptr}};
+  ShowLabelEditor();
+  HWND editor = LabelEditorWindow();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(IsWindowVisible(editor));
+  EXPECT_EQ(ControlText(editor, IDC_LABEL_EDIT), L"Tankstelle Nord");
+  EXPECT_EQ(ModelessLabelActive, 1);
+  // Another object selected meanwhile does not change what OK renames.
+  Selection = {selection_item_t{&TheMap.lists[kKindPoint], church, -1, {0, 0}, nullptr}};
+  SetDlgItemTextW(editor, IDC_LABEL_EDIT, L"Tankstelle S\u00FCd");
+  SendMessageW(editor, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(station->label, MapBytes("Tankstelle S\xFC" "d"));
+  EXPECT_EQ(church->label, MapBytes("St. J\xFCrgen"));
+  EXPECT_EQ(LabelEditorWindow(), nullptr);
+  EXPECT_FALSE(IsWindow(editor));
+  EXPECT_EQ(ModelessLabelActive, 0);
+  ASSERT_EQ(UndoList.size(), 1u);
+  Undo(1);
+  EXPECT_EQ(station->label, MapBytes("Tankstelle Nord"));
+
+  // Label coding 6 refuses the text: the box, and the editor stays with what was typed.
+  TheMap.header.label_coding = 6;
+  Selection = {selection_item_t{&TheMap.lists[kKindPoint], station, -1, {0, 0}, nullptr}};
+  ShowLabelEditor();
+  editor = LabelEditorWindow();
+  ASSERT_NE(editor, nullptr);
+  SetDlgItemTextW(editor, IDC_LABEL_EDIT, L"Tankstelle S\u00FCd");
+  std::wstring error;
+  Run([&] { SendMessageW(editor, WM_COMMAND, IDOK, 0); },
+      [&](DWORD ui) {
+        if (HWND box = WaitForDialog(ui, L"TROVA")) {
+          error = ControlText(box, 0xFFFF);
+          PostMessageW(box, WM_COMMAND, IDOK, 0);
+          Ended(box, ui);
+        }
+      });
+  EXPECT_EQ(error, L"The label includes symbols not allowed for ASCII-7 coding (currently selected).");
+  EXPECT_TRUE(IsWindow(editor) && IsWindowVisible(editor));
+  EXPECT_EQ(ControlText(editor, IDC_LABEL_EDIT), L"Tankstelle S\u00FCd");
+  EXPECT_EQ(station->label, MapBytes("Tankstelle Nord"));
+  SendMessageW(editor, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(IsWindow(editor));
+  EXPECT_EQ(ModelessLabelActive, 0);
+  EXPECT_TRUE(UndoList.empty());
+}
+
+TEST_F(MapDataDialogs, TheImageSheetShowsItsPictureAndShowsItOnTheMap) {
+  // A picture of 161 x 101 pixels over 0.01 degrees of latitude in the town.
+  const std::wstring path = SharedDataPath("trace/bend-161x101.bmp");
+  HBITMAP file = static_cast<HBITMAP>(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  ASSERT_NE(file, nullptr);
+  auto picture = std::make_shared<CDDBitmap>(161, 101);
+  HDC source = CreateCompatibleDC(picture->dc());
+  HGDIOBJ old = SelectObject(source, file);
+  BitBlt(picture->dc(), 0, 0, 161, 101, source, 0, 0, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+  DeleteObject(file);
+  image_t *image;
+  {
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    image = &TheMap.attachments.emplace_back();
+    image->name = pstring(reinterpret_cast<const char16_t *>(path.c_str()));
+    image->bounds = rect_t{12.10f, 50.49f, 12.116f, 50.50f};
+    image->full = picture;
+    MakeReducedBitmap(*image);
+    ObjectBoundsChanged(TheMap, *image);
+    Selection = {selection_item_t{nullptr, nullptr, -1, {0, 0}, image}};
+  }
+  struct seen_t {
+    bool opened = false, open_after_show = false, closed = false;
+    std::wstring file, width, height, resolution;
+  } seen;
+  RunCommand(kCmdImageProperties, [&](DWORD ui) {
+    HWND sheet = WaitForDialog(ui, L"Image Properties");
+    if (!sheet) return;
+    seen.opened = true;
+    HWND page = CurrentPage(sheet);
+    seen.file = ControlText(page, IDC_IMAGE_FILE);
+    seen.width = ControlText(page, IDC_IMAGE_WIDTH);
+    seen.height = ControlText(page, IDC_IMAGE_HEIGHT);
+    seen.resolution = ControlText(page, IDC_IMAGE_RESOLUTION);
+    Click(page, IDC_IMAGE_SHOW_ON_MAP);
+    seen.open_after_show = IsWindow(sheet) && IsWindowVisible(sheet);
+    PressOk(sheet);
+    seen.closed = Ended(sheet, ui);
+  });
+  ASSERT_TRUE(seen.opened);
+  EXPECT_EQ(seen.file, path);
+  EXPECT_EQ(seen.width, L"161");
+  EXPECT_EQ(seen.height, L"101");
+  EXPECT_EQ(seen.resolution, L"11 m/pixel");
+  EXPECT_TRUE(seen.open_after_show);
+  EXPECT_TRUE(seen.closed);
+  ASSERT_EQ(Selection.size(), 1u);
+  EXPECT_EQ(Selection[0].image, image);
+  point_t centre{};
+  ScreenToMap(TheView.client_width / 2, TheView.client_height / 2, centre);
+  EXPECT_NEAR(centre.x, 12.108f, 2.0f / TheView.pixels_per_degree_x);
+  EXPECT_NEAR(centre.y, 50.495f, 2.0f / TheView.pixels_per_degree_y);
+}
+
+}  // namespace
