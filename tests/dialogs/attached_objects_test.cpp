@@ -15,6 +15,14 @@ using namespace map_data_test;
 constexpr double kSummerNoon = 44378.5;
 constexpr double kWinterNoon = 44211.5;
 
+// The local time as the user's formats write it: "date time".
+std::string LocalText(calendar_time_t local) {
+  char16_t date[64], time[64];
+  FormatUserDate(local, false, date, 64);
+  FormatUserTime(local, time, 64);
+  return ToUtf8(date) + " " + ToUtf8(time);
+}
+
 class AttachedObjectsTest : public MapDataTest {
  protected:
   void SetUp() override {
@@ -107,7 +115,7 @@ TEST_F(AttachedObjectsTest, TrackTimesElapsedAndAverageSpeed) {
   EXPECT_EQ(Titles(table),
             (std::vector<std::string>{"Name", "Points", "Start time", "Elapsed time", "Length", "Area", "Avg Speed", ""}));
   ASSERT_EQ(Utf8(table.rows[1].cells[0]), "timed");
-  EXPECT_EQ(Cell(table, 1, "Start time"), "2021-07-01 14:00:00");
+  EXPECT_EQ(Cell(table, 1, "Start time"), LocalText({2021, 7, 1, 14, 0, 0}));
   EXPECT_EQ(Cell(table, 1, "Elapsed time"), "01:01:01");
   // 0.01 degrees in 3661 s.
   char16_t value[kUnitTextSize], unit[kUnitTextSize];
@@ -161,8 +169,8 @@ TEST_F(AttachedObjectsTest, WaypointCellsAndLocalTimesByTheRuleOfTheirDate) {
   EXPECT_EQ(Cell(table, 1, "Temperature"), "21.4\xC2\xB0" "C");
   EXPECT_EQ(Cell(table, 1, "Show"), "symbol only");
   EXPECT_EQ(Cell(table, 0, "Show"), "hide");
-  EXPECT_EQ(Cell(table, 1, "Date and Time"), "2021-07-01 14:00:00");
-  EXPECT_EQ(Cell(table, 0, "Date and Time"), "2021-01-15 13:00:00");
+  EXPECT_EQ(Cell(table, 1, "Date and Time"), LocalText({2021, 7, 1, 14, 0, 0}));
+  EXPECT_EQ(Cell(table, 0, "Date and Time"), LocalText({2021, 1, 15, 13, 0, 0}));
   EXPECT_EQ(Cell(table, 0, "Altitude"), "");
   EXPECT_NE(Cell(table, 1, "Position").find('S'), std::string::npos);
   EXPECT_EQ(Sorted(table, "Date and Time"), (std::vector<std::string>{"winter", "100% sure"}));

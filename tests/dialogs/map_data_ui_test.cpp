@@ -15,9 +15,11 @@
 #include "editing/undo_history.h"
 #include "formats/map_loading.h"
 #include "foundation/cs_lock.h"
+#include "foundation/format_text.h"
 #include "foundation/settings.h"
 #include "model/attachments.h"
 #include "model/map_data.h"
+#include "model/object_extra.h"
 #include "model/object_index.h"
 #include "resource_ids.h"
 #include "shell/menu_state.h"
@@ -290,7 +292,7 @@ TEST_F(MapDataDialogs, AttachedObjectsListSortAndOpenTheirSheets) {
   struct seen_t {
     bool opened = false, route_sheet = false, closed = false;
     int start = -1, waypoints = 0;
-    std::vector<std::wstring> names_up, names_down, points_up, lengths_up;
+    std::vector<std::wstring> names_up, names_down, points_up, by_length;
     uint32_t stored = 99;
   } seen;
   RunCommand(kCmdAttachedObjects, [&](DWORD ui) {
@@ -313,7 +315,7 @@ TEST_F(MapDataDialogs, AttachedObjectsListSortAndOpenTheirSheets) {
     TapHeader(routes, 1);
     seen.points_up = Cells(routes, 1);
     TapHeader(routes, 2);
-    seen.lengths_up = Cells(routes, 0);
+    seen.by_length = Cells(routes, 0);
     RECT r{};
     r.left = LVIR_LABEL;
     SendMessageW(routes, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
@@ -338,8 +340,16 @@ TEST_F(MapDataDialogs, AttachedObjectsListSortAndOpenTheirSheets) {
   ASSERT_EQ(seen.names_up.size(), 14u);
   EXPECT_TRUE(std::is_sorted(seen.names_up.begin(), seen.names_up.end()));
   EXPECT_TRUE(std::is_sorted(seen.names_down.rbegin(), seen.names_down.rend()));
-  EXPECT_EQ(seen.points_up, (std::vector<std::wstring>{L"10", L"4"})) << "as text";
-  EXPECT_EQ(seen.lengths_up.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(seen.points_up.begin(), seen.points_up.end())) << "as text";
+  // By length, shorter first, as the lists' own rule orders the rows.
+  wtr_table_t table;
+  BuildWtrTable(kWtrTabRoutes, table);
+  std::vector<std::wstring> expected;
+  for (size_t row : SortedWtrRowOrder(table, wtr_sort_t{2, true}))
+    expected.push_back(reinterpret_cast<const wchar_t *>(table.rows[row].cells[0].c_str()));
+  EXPECT_EQ(seen.by_length, expected);
+  ASSERT_EQ(table.rows.size(), 2u);
+  EXPECT_NE(table.rows[0].keys[2], table.rows[1].keys[2]);
   EXPECT_TRUE(seen.route_sheet);
   EXPECT_TRUE(seen.closed);
   EXPECT_EQ(WtrSort[kWtrTabRoutes].column, 2);
