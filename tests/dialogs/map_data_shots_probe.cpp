@@ -19,32 +19,6 @@ namespace {
 
 constexpr wchar_t kKey[] = L"Software\\QUILLBERG\\TROVA";
 
-bool WaitForFile(const std::wstring &path, DWORD ms) {
-  for (DWORD waited = 0; waited < ms; waited += 100) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    Sleep(100);
-  }
-  return false;
-}
-
-HWND WaitForWindow(const wchar_t *caption, DWORD ms = 10000) {
-  for (DWORD waited = 0; waited < ms; waited += 100) {
-    if (HWND found = FindWindowW(L"#32770", caption)) {
-      if (IsWindowVisible(found)) return found;
-    }
-    Sleep(100);
-  }
-  return nullptr;
-}
-
-void Shoot(const std::wstring &out, const wchar_t *name) {
-  Sleep(800);  // painted
-  const std::wstring ready = out + L"\\" + name + L".ready";
-  HANDLE file = CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  WaitForFile(out + L"\\" + name + L".done", 30000);
-}
-
 // A block of TROVA's memory for the requests whose answers come through a pointer.
 class remote_block_t {
  public:
@@ -119,14 +93,14 @@ bool AttachedObjects(HWND main, const std::wstring &out, bool track) {
   DWORD zero = 0;
   RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"WTR_tab", REG_DWORD, &zero, sizeof zero);
   PostMessageW(main, WM_COMMAND, 34055, 0);
-  HWND dialog = WaitForWindow(L"Attached Objects");
+  HWND dialog = trova_test::WaitForDesktopDialog(L"Attached Objects");
   std::printf("attached_objects=%d\n", dialog != nullptr);
   if (!dialog) return false;
   HWND waypoints = GetDlgItem(dialog, 1209);
   const int rows = static_cast<int>(SendMessageW(waypoints, LVM_GETITEMCOUNT, 0, 0));
   std::printf("waypoints=%d first=%ls\n", rows, ListCell(waypoints, 0, 0).c_str());
   bool ok = rows == 14;
-  Shoot(out, L"wtr");
+  trova_test::ShootScreen(out, L"wtr");
   if (track) {
     HWND tabs = GetDlgItem(dialog, 1208);
     Tap(tabs, RemoteRect(tabs, TCM_GETITEMRECT, 1), false);
@@ -138,10 +112,10 @@ bool AttachedObjects(HWND main, const std::wstring &out, bool track) {
     HWND tracks = GetDlgItem(dialog, 1210);
     std::printf("track=%ls points=%ls\n", ListCell(tracks, 0, 0).c_str(), ListCell(tracks, 0, 1).c_str());
     Tap(tracks, RemoteRect(tracks, LVM_GETITEMRECT, 0, LVIR_LABEL), true);
-    HWND sheet = WaitForWindow(L"Track Properties");
+    HWND sheet = trova_test::WaitForDesktopDialog(L"Track Properties");
     std::printf("track_properties=%d\n", sheet != nullptr);
     ok &= sheet != nullptr;
-    Shoot(out, L"track");
+    trova_test::ShootScreen(out, L"track");
     if (sheet) {
       PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
       for (int i = 0; i < 50 && IsWindow(sheet); ++i) Sleep(100);
@@ -156,7 +130,7 @@ bool AttachedObjects(HWND main, const std::wstring &out, bool track) {
 
 bool PostalItems(HWND main, const std::wstring &out) {
   PostMessageW(main, WM_COMMAND, 34009, 0);
-  HWND sheet = WaitForWindow(L"Postal address items");
+  HWND sheet = trova_test::WaitForDesktopDialog(L"Postal address items");
   std::printf("postal_items=%d\n", sheet != nullptr);
   if (!sheet) return false;
   Sleep(500);
@@ -168,7 +142,7 @@ bool PostalItems(HWND main, const std::wstring &out) {
   const std::wstring city = ListCell(list, 0, 0), objects = ListCell(list, 0, 3);
   std::printf("page=%d pages=%d city=%ls objects=%ls\n", static_cast<int>(current), static_cast<int>(pages),
               city.c_str(), objects.c_str());
-  Shoot(out, L"pai");
+  trova_test::ShootScreen(out, L"pai");
   PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
   for (int i = 0; i < 50 && IsWindow(sheet); ++i) Sleep(100);
   return current == 2 && pages == 5 && city == L"Neustadt" && !IsWindow(sheet);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 namespace trova_test {
 
@@ -25,6 +26,34 @@ inline HWND FindTrovaInItsDesktop() {
   }
   if (!main) std::printf("no TROVA window\n");
   return main;
+}
+
+inline bool WaitForFile(const std::wstring &path, DWORD ms) {
+  for (DWORD waited = 0; waited < ms; waited += 100) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// A shown dialog (class "#32770") of the desktop with that caption, waited for.
+inline HWND WaitForDesktopDialog(const wchar_t *caption, DWORD ms = 10000) {
+  for (DWORD waited = 0; waited < ms; waited += 100) {
+    HWND found = FindWindowW(L"#32770", caption);
+    if (found && IsWindowVisible(found)) return found;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+// Lets the test script take the screenshot `name` once the screen is painted: creates
+// OUT\<name>.ready, then waits for OUT\<name>.done.
+inline void ShootScreen(const std::wstring &out, const wchar_t *name) {
+  Sleep(800);
+  const std::wstring ready = out + L"\\" + name + L".ready";
+  HANDLE file = CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  WaitForFile(out + L"\\" + name + L".done", 30000);
 }
 
 // Sends the exit command and waits for the process: its exit code, 99 when it did not end.
