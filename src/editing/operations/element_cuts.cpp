@@ -25,6 +25,18 @@ object_element_t PieceElement(const object_element_t &from, point_vector *points
   return e;
 }
 
+namespace {
+
+// What makes SortPolygonElements reorder.
+bool HasOuterAndHole(const map_object_t &object) {
+  bool outer = false, hole = false;
+  for (const object_element_t &e : object.elements)
+    if (!e.deleted) (e.hole ? hole : outer) = true;
+  return outer && hole;
+}
+
+}  // namespace
+
 bool HasLiveParts(const map_object_t &object) {
   for (const object_element_t &e : object.elements)
     if (!e.deleted && !e.points.empty()) return true;
@@ -33,7 +45,7 @@ bool HasLiveParts(const map_object_t &object) {
   return false;
 }
 
-cut_object_t::cut_object_t(map_object_t &object) : object_(object) {
+cut_object_t::cut_object_t(map_object_t &object, bool free_dropped) : object_(object), free_dropped_(free_dropped) {
   // References name points of element 0; an element 0 deleted before the cut is left as it was.
   if (!object.extra || object.extra->nodes.empty() || object.elements.empty() || object.elements[0].deleted) return;
   const point_vector &first = object.elements[0].points;
@@ -47,7 +59,7 @@ cut_object_t::cut_object_t(map_object_t &object) : object_(object) {
 void cut_object_t::DropElement(size_t index) {
   object_element_t &e = object_.elements[index];
   e.deleted = 1;
-  point_vector().swap(e.points);
+  if (free_dropped_) point_vector().swap(e.points);
   changed_ = true;
 }
 
@@ -60,7 +72,12 @@ bool cut_object_t::Finish(map_data_t &map) {
   }
   object_.flags |= kObjModified;
   RefreshObjectGeometry(object_, map, false);
-  SortPolygonElements(object_);
+  if (HasOuterAndHole(object_)) {
+    SortPolygonElements(object_);
+    // The area key sums the rings in element order: measured in the new order, it is what any
+    // later edit measures.
+    RefreshObjectGeometry(object_, map, false);
+  }
   FollowNodeRefs();
   if (!HasLiveParts(object_)) object_.flags |= kObjDeleted;
   return true;

@@ -20,11 +20,12 @@ object_element_t PieceElement(const object_element_t &from, point_vector *points
 // before anything changes.
 class cut_object_t {
  public:
-  explicit cut_object_t(map_object_t &object);
+  // `free_dropped`: the points of dropped elements go (an in-place pass: nothing will show them
+  // again); otherwise they stay with the element, as every edit leaves them.
+  cut_object_t(map_object_t &object, bool free_dropped);
 
   map_object_t &object() { return object_; }
-  // Marks element `index` deleted; its points go (nothing will show them again, and an undo
-  // restores the whole map).
+  // Marks element `index` deleted.
   void DropElement(size_t index);
   void AddPiece(object_element_t piece) { pieces_.push_back(std::move(piece)); }
   void NoteChange() { changed_ = true; }
@@ -45,6 +46,7 @@ class cut_object_t {
   // one they name.
   const point_t *first_points_ = nullptr;
   std::vector<point_t> ref_positions_;
+  bool free_dropped_;
   bool changed_ = false;
 };
 

@@ -93,7 +93,7 @@ void SliceAlongRows(float y0, float h, int32_t first, int32_t last, bool polygon
 
 bool SliceObject(map_data_t &map, map_object_t &object, float x0, float w, float y0, float h) {
   const bool polygon = CutAsPolygon(object);
-  cut_object_t cut(object);
+  cut_object_t cut(object, true);
   const size_t count = object.elements.size();
   for (size_t i = 0; i < count; ++i) {
     object_element_t &e = object.elements[i];

@@ -24,7 +24,7 @@ namespace {
 
 // Cuts the parts of an object whose box crosses the mask.
 void TrimCrossingObject(map_data_t &map, map_object_t &object, const rect_t &mask) {
-  cut_object_t cut(object);
+  cut_object_t cut(object, false);
   const bool polygon = CutAsPolygon(object);
   const size_t min_points = polygon ? 3 : 2;
   point_vector_list pieces;
