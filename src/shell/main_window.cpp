@@ -10,6 +10,7 @@
 #include "formats/map_saving.h"
 #include "formats/message_log.h"
 #include "foundation/cs_lock.h"
+#include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "platform/win32/guarded_proc.h"
 #include "platform/wince/wince_shell.h"
@@ -122,6 +123,7 @@ void OnClose(HWND window) {
   WaitForLoaderThread();
   // A modified map is offered for saving first; Cancel keeps the program running.
   if (!AskSaveModified()) return;
+  CloseGpsServices();
   DestroyWindow(window);
 }
 
@@ -227,6 +229,8 @@ void OnCommand(HWND window, UINT command) {
       return;
     case kCmdNightView:
       return ToggleNightView();
+    case kCmdGps:
+      return ToggleGpsTracking();
     default:
       return;
   }
