@@ -5,6 +5,7 @@
 #define IDD_CHANGE_TYPE 101
 #define IDD_MESSAGE_LOG 110
 #define IDD_FILTER_LABEL 559
+#define IDD_SLICE_MAP 579
 #define IDD_SAVE_AS 665
 #define IDM_DIALOG_MENU_BAR 664
 
@@ -15,6 +16,9 @@
 #define IDC_FILTER_LABEL_TEXT 1154
 #define IDC_SAVE_AS_BROWSE 1221
 #define IDC_SAVE_AS_PATH 1265
+// "Slice Map": the cell's width and height in degrees.
+#define IDC_SLICE_WIDTH 1440
+#define IDC_SLICE_HEIGHT 1441
 // "Code:" field of the "Change Object Type" dialog.
 #define IDC_CHANGE_TYPE_CODE 1280
 #define IDC_CHANGE_TYPE_LABEL 1281
