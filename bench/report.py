@@ -77,6 +77,23 @@ CHECKS = [
      "under 0.5%", lambda b, r: b["idle_cpu_percent"] < 0.5),
     ("bench_gps", r"BM_NmeaReplay/1/", "last byte of a cycle to the repaint",
      lambda b, r: "%.1f ms at most" % b["latency_max_ms"], "under 100 ms", lambda b, r: b["latency_max_ms"] < 100),
+    # Every row of bench/map_passes_bench.cpp carries its own targets.
+    ("bench_map_passes", r"BM_MapPass/", "time against LoadIntoMap", lambda b, r: "%.3f x (at most %.2f)" % (b["ratio"], b["ratio_limit"]),
+     "the row's ratio_limit", lambda b, r: b["ratio"] <= b["ratio_limit"]),
+    ("bench_map_passes", r"BM_MapPass/", "heap kept (no undo record)", lambda b, r: "%.2f%% (at most %g%%)" % (b["held_pct"], b["held_limit_pct"]),
+     "the row's held_limit_pct", lambda b, r: b["held_pct"] <= b["held_limit_pct"]),
+    ("bench_map_passes", r"BM_MapPass/", "working heap", lambda b, r: "%.2f%% (at most %g%%)" % (b["work_pct"], b["work_limit_pct"]),
+     "the row's work_limit_pct", lambda b, r: b["work_pct"] <= b["work_limit_pct"]),
+    ("bench_map_passes", r"BM_TrimToMiddleQuarter", "trim through the history against LoadIntoMap",
+     lambda b, r: "%.3f x (the copy alone %.3f x)" % (b["ratio"], b["copy_ratio"]), "at most 1.5 x",
+     lambda b, r: b["ratio"] <= b["ratio_limit"]),
+    ("bench_map_passes", r"BM_TrimToMiddleQuarter", "trim heap kept (the backup's copy)",
+     lambda b, r: "%.1f%% of %.0f MB" % (b["held_pct"], b["map_MB"]), "at most 110%", lambda b, r: b["held_pct"] <= 110),
+    ("bench_map_passes", r"BM_TrimToMiddleQuarter", "trim heap at its peak", lambda b, r: "%.1f%%" % b["peak_pct"],
+     "at most 125%", lambda b, r: b["peak_pct"] <= 125),
+    ("bench_map_passes", r"BM_TrimToMiddleQuarter", "trim undo and redo heap",
+     lambda b, r: "%.2f / %.2f MB" % (b["undo_MB"], b["redo_MB"]), "each under 1 MB",
+     lambda b, r: b["undo_MB"] < 1 and b["redo_MB"] < 1),
 ]
 
 
