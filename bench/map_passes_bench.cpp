@@ -19,6 +19,9 @@
 
 #include "bench_map.h"
 #include "editing/operations/generalize.h"
+#include "editing/operations/label_conversion.h"
+#include "editing/operations/level_join.h"
+#include "editing/operations/level_split.h"
 #include "editing/operations/remove_inners.h"
 #include "editing/operations/slice_map.h"
 #include "editing/operations/trim_mask.h"
@@ -82,10 +85,51 @@ void BM_LoadIntoMap(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadIntoMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Every live polyline and polygon of the map gets a twin on level 1: a new object of its type and
+// label whose elements are copies of its own.
+void AddLevelOneTwins(map_data_t &map) {
+  for (unsigned kind : {kKindPolyline, kKindPolygon}) {
+    std::list<map_object_t> &objects = map.lists[kind].objects;
+    const auto last = std::prev(objects.end());
+    for (auto it = objects.begin();; ++it) {
+      if (!IsObjectHidden(*it)) {
+        map_object_t &twin = *AddNewObject(map, kind);
+        twin.kind = it->kind;
+        twin.type = it->type;
+        twin.type_code = it->type_code;
+        twin.label = it->label;
+        twin.elements = it->elements;
+        for (object_element_t &e : twin.elements) e.level = 1;
+        RefreshObjectGeometry(twin, map, false);
+      }
+      if (it == last) break;
+    }
+  }
+  SortObjectsByArea(map.lists[kKindPolygon]);
+}
+
+// Every tenth polyline and polygon gets a copy of its first element on level 1.
+void AddLevelOneElements(map_data_t &map) {
+  size_t n = 0;
+  for (unsigned kind : {kKindPolyline, kKindPolygon})
+    for (map_object_t &o : map.lists[kind].objects) {
+      if (IsObjectHidden(o) || o.elements.empty() || n++ % 10 != 0) continue;
+      object_element_t copy = o.elements[0];
+      copy.level = 1;
+      AddObjectElement(o.elements, copy);
+    }
+}
+
 size_t CountDeleted(const map_data_t &map) {
   size_t n = 0;
   for (const object_list_t &list : map.lists)
     for (const map_object_t &o : list.objects) n += (o.flags & kObjDeleted) != 0;
+  return n;
+}
+
+size_t CountRoutedRoads(const map_data_t &map) {
+  size_t n = 0;
+  for (const map_object_t &o : map.lists[kKindPolyline].objects) n += o.extra && !o.extra->nodes.empty();
   return n;
 }
 
@@ -136,6 +180,18 @@ size_t CountElements(const map_data_t &map) {
 }
 
 const pass_row_t kPasses[] = {
+    {"ConvertLabelsUpperCase", 0.25, 1, 1, nullptr,
+     [] { return ConvertLabels(label_conversion_t{kConvertUpperCase, nullptr}); },
+     [](const map_data_t &map, size_t) { return map.lists[kKindPolyline].objects.front().label.c_str()[1] == u'T'; },
+     nullptr},
+    // Every received element is a record of its receiver, while its deleted copy keeps its own.
+    {"JoinLevelOneTwins", 0.5, 10, 5, AddLevelOneTwins, JoinObjectsAcrossLevels,
+     [](const map_data_t &map, size_t twins) { return CountDeleted(map) == twins; },
+     [](const map_data_t &map) { return (map.lists[1].objects.size() + map.lists[2].objects.size()) / 2; }},
+    {"SplitEveryTenth", 0.25, 10, 10, AddLevelOneElements, SplitObjectsByLevel,
+     [](const map_data_t &map, size_t objects) { return CountObjects(map) > objects; }, CountObjects},
+    {"RemoveAllRoutingNodes", 0.1, 1, 1, nullptr, RemoveAllRoutingNodes,
+     [](const map_data_t &map, size_t routed) { return routed > 0 && CountRoutedRoads(map) == 0; }, CountRoutedRoads},
     {"GeneralizeMap", 0.25, 5, 5, nullptr, GeneralizeMap,
      [](const map_data_t &map, size_t points) { return CountPoints(map) < points; }, CountPoints},
     {"RemoveInners", 0.5, 5, 5, nullptr, RemoveInners,

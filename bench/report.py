@@ -94,6 +94,11 @@ CHECKS = [
     ("bench_map_passes", r"BM_TrimToMiddleQuarter", "trim undo and redo heap",
      lambda b, r: "%.2f / %.2f MB" % (b["undo_MB"], b["redo_MB"]), "each under 1 MB",
      lambda b, r: b["undo_MB"] < 1 and b["redo_MB"] < 1),
+    ("bench_find", r"BM_Find(StreetPrefix|StreetAnyPart|PlaceAnyPart|StreetsInViewArea)|BM_PlaceCategories",
+     "full find scan", lambda b, r: "%.1f ms" % b["real_ms"], "under 50 ms", lambda b, r: b["real_ms"] < 50),
+    ("bench_find", r"BM_FindEveryRoad", "every road listed",
+     lambda b, r: "%.1f ms, %.0f roads" % (b["real_ms"], b["found"]), "under 100 ms",
+     lambda b, r: b["real_ms"] < 100),
 ]
 
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "automation/com_server_win32.h"
 #include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
 #include "editing/operations/delete_selection.h"
@@ -15,6 +16,7 @@
 #include "platform/win32/guarded_proc.h"
 #include "platform/wince/wince_shell.h"
 #include "resource_ids.h"
+#include "shell/dialog_commands_win32.h"
 #include "shell/menu_state.h"
 #include "shell/pending_view_win32.h"
 #include "view/drawing_resources.h"
@@ -161,6 +163,7 @@ void OnCommand(HWND window, UINT command) {
   if (command >= kCmdExportFirst && command < kCmdExportFirst + 100) return ExportByTypeIndex(command - kCmdExportFirst);
   // Zoom, scale and level commands.
   if (HandleViewCommand(command)) return;
+  if (HandleDialogCommand(command)) return;
   switch (command) {
     case kCmdExitNone:
     case kCmdExit:
@@ -320,6 +323,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_SIZING:
       return 1;
+    case kMsgAutomationRequest:
+      return RunAutomationRequest(lparam);
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }
