@@ -45,11 +45,9 @@ INT_PTR OnCommand(HWND dialog, int id, int code) {
       StoreSliceMapTexts({GetItemText(dialog, IDC_SLICE_WIDTH), GetItemText(dialog, IDC_SLICE_HEIGHT)});
       cells->width = GetEditTextReal(GetDlgItem(dialog, IDC_SLICE_WIDTH));
       cells->height = GetEditTextReal(GetDlgItem(dialog, IDC_SLICE_HEIGHT));
-      EndDialog(dialog, IDOK);
-      return TRUE;
+      return EndDialogWith(dialog, IDOK);
     case IDCANCEL:
-      EndDialog(dialog, IDCANCEL);
-      return TRUE;
+      return EndDialogWith(dialog, IDCANCEL);
   }
   return FALSE;
 }
@@ -71,8 +69,6 @@ INT_PTR CALLBACK SliceMapDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARA
 // confirmed, so the cells are never taken unfilled.
 bool SliceMapWithDialog() {
   slice_cells_t cells;
-  if (!Confirmed(LanguageDialogBoxParam(IDD_SLICE_MAP, nullptr, GuardedDialogProc<SliceMapDlgProc>,
-                                        reinterpret_cast<LPARAM>(&cells))))
-    return false;
-  return SliceMapWithCells(cells);
+  return RunConfirmedDialog(IDD_SLICE_MAP, nullptr, GuardedDialogProc<SliceMapDlgProc>, &cells) &&
+         SliceMapWithCells(cells);
 }

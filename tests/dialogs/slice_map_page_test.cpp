@@ -1,9 +1,8 @@
 #include "dialogs/slice_map_dialog.h"
 
-#include "editing_fixture.h"
+#include "editing/geometry_pass_fixture.h"
 #include "foundation/settings.h"
 #include "foundation/text_scan.h"
-#include "geometry_pass_fixture.h"
 
 using namespace editing_test;
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "dialogs/slice_map_dialog.h"
+#include "editing/editing_maps.h"
 #include "editing/undo_history.h"
-#include "editing_maps.h"
 #include "foundation/format_text.h"
 #include "foundation/settings.h"
 #include "model/type_set.h"
