@@ -139,7 +139,7 @@ TEST_F(SliceTest, InPlacePassesClearTheHistoryAndMarkTheMap) {
       SCOPED_TRACE(std::string(r.name) + (yes ? " yes" : " no"));
       ResetEditingState();
       map_object_t *line = AddLine({{0.01f, 0.5f}, {0.02f, 0.5f + 1e-7f}, {0.13f, 0.5f}});
-      AddPolygon({Square(0, 0, 10), Square(4, 4, 2, 1)});
+      AddPolygon({Square(0.01f, 0.01f, 0.05f), Square(0.02f, 0.02f, 0.01f, 1)});
       ASSERT_TRUE(DeletePoint(line, 0, 1));
       ASSERT_TRUE(PerformAction(new CSetElementPointsAction(line, 0, {{0.01f, 0.5f}, {0.02f, 0.5f + 1e-7f},
                                                                        {0.13f, 0.5f}})));
