@@ -79,28 +79,21 @@ postal_item_t *MarkedItem(HWND list) {
 
 // ---- "Add Postal Address Item" (514) ------------------------------------------------------
 
-struct add_item_t {
-  // The kind being added: a region (its list offers countries), a city or a highway (regions).
-  int kind;
-};
-
 int ParentKind(int kind) { return kind == kPostalRegions ? kPostalCountries : kPostalRegions; }
 
-INT_PTR CALLBACK AddPostalItemDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-  add_item_t *add = DialogState<add_item_t>(dialog);
+// Dialog 514 adding an item of `kind`: a region (its list offers countries), a city or a
+// highway (regions).
+INT_PTR AddItemDlgProc(int kind, HWND dialog, UINT message, WPARAM wparam) {
   switch (message) {
     case WM_INITDIALOG: {
-      add = reinterpret_cast<add_item_t *>(lparam);
-      SetDialogState(dialog, add);
       EnableItem(dialog, IDOK, false);
-      SetDlgItemTextW(dialog, IDC_PAI_PARENT_LABEL, add->kind == kPostalRegions ? L"Countries:" : L"Regions:");
+      SetDlgItemTextW(dialog, IDC_PAI_PARENT_LABEL, kind == kPostalRegions ? L"Countries:" : L"Regions:");
       HWND list = GetDlgItem(dialog, IDC_PAI_PARENT_LIST);
-      InsertColumns(list, ParentKind(add->kind));
-      if (FillItemList(list, ParentKind(add->kind), nullptr)) ListSelectItem(list, 0);
+      InsertColumns(list, ParentKind(kind));
+      if (FillItemList(list, ParentKind(kind), nullptr)) ListSelectItem(list, 0);
       return TRUE;
     }
     case WM_COMMAND:
-      if (!add) return FALSE;
       switch (LOWORD(wparam)) {
         case IDC_PAI_NAME:
           if (HIWORD(wparam) == EN_CHANGE) EnableItem(dialog, IDOK, true);
@@ -110,7 +103,7 @@ INT_PTR CALLBACK AddPostalItemDlgProc(HWND dialog, UINT message, WPARAM wparam, 
           if (!IsWindowEnabled(GetDlgItem(dialog, IDOK))) return TRUE;
           postal_item_t *parent = MarkedItem(GetDlgItem(dialog, IDC_PAI_PARENT_LIST));
           if (!parent) return TRUE;
-          AddTypedPostalItem(add->kind, GetItemText(dialog, IDC_PAI_NAME), pstring(), parent);
+          AddTypedPostalItem(kind, GetItemText(dialog, IDC_PAI_NAME), pstring(), parent);
           return EndDialogWith(dialog, IDOK);
         }
         case IDCANCEL:
@@ -123,11 +116,23 @@ INT_PTR CALLBACK AddPostalItemDlgProc(HWND dialog, UINT message, WPARAM wparam, 
   }
 }
 
+INT_PTR CALLBACK AddRegionDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  return AddItemDlgProc(kPostalRegions, dialog, message, wparam);
+}
+INT_PTR CALLBACK AddCityDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  return AddItemDlgProc(kPostalCities, dialog, message, wparam);
+}
+INT_PTR CALLBACK AddHighwayDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+  return AddItemDlgProc(kPostalHighways, dialog, message, wparam);
+}
+
 // True when an item was added.
 bool RunAddPostalItem(HWND owner, int kind) {
   if (!CanAddPostalItem(kind)) return false;
-  add_item_t add{kind};
-  return RunConfirmedDialog(IDD_ADD_POSTAL_ITEM, owner, GuardedDialogProc<AddPostalItemDlgProc>, &add) != 0;
+  DLGPROC proc = kind == kPostalRegions ? GuardedDialogProc<AddRegionDlgProc>
+                 : kind == kPostalCities ? GuardedDialogProc<AddCityDlgProc>
+                                         : GuardedDialogProc<AddHighwayDlgProc>;
+  return Confirmed(LanguageDialogBoxParam(IDD_ADD_POSTAL_ITEM, owner, proc, 0));
 }
 
 // ---- The name-and-abbreviation dialog (600) -----------------------------------------------
