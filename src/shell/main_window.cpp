@@ -26,7 +26,6 @@
 #include "view/view_state.h"
 
 uint8_t FullScreenFlag = 0;
-uint8_t RoadLockFlag = 1;
 int32_t CreateWtrKind = 1;
 
 namespace {

@@ -13,6 +13,7 @@
 #include "foundation/out_of_memory.h"
 #include "foundation/settings.h"
 #include "geodesy/units.h"
+#include "gps/gps_cursor.h"
 #include "model/map_data.h"
 #include "model/type_set.h"
 #include "platform/wince/wince_shell.h"
