@@ -23,6 +23,10 @@ class COutputFile {
 // Creates (or truncates) the file at path for writing. Null on failure, with the system's
 // code in *error when error is given.
 std::unique_ptr<COutputFile> CreateOutputFile(const char16_t *path, uint32_t *error = nullptr);
+// Creates the file at path only when no file of that name exists; the test and the creation are
+// one step, so no file that is there is ever truncated. Null on failure, with *exists true when
+// the name was taken.
+std::unique_ptr<COutputFile> CreateNewOutputFile(const char16_t *path, bool *exists);
 
 // Small files read whole (tables beside the program).
 class CInputFile {
@@ -39,3 +43,14 @@ std::unique_ptr<CInputFile> OpenInputFile(const char16_t *path);
 // Names (without the folder) of the plain files in `folder` (which ends with its separator) whose
 // names end with `suffix`, ASCII case ignored, in the order the system lists them.
 std::vector<std::u16string> ListFolderFiles(const char16_t *folder, const char16_t *suffix);
+
+// What joins a folder and a name in a path.
+#if defined(_WIN32)
+constexpr char16_t kPathSeparator = u'\\';
+#else
+constexpr char16_t kPathSeparator = u'/';
+#endif
+// The path names an existing folder.
+bool IsFolder(const char16_t *path);
+// Makes one folder (its parent must exist); false when the system refuses.
+bool MakeFolder(const char16_t *path);

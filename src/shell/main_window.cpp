@@ -1,13 +1,17 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "automation/com_server_win32.h"
+#include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
+#include "editing/operations/delete_selection.h"
 #include "editing/undo_history.h"
 #include "formats/loader_flags.h"
 #include "formats/map_loading.h"
 #include "formats/map_saving.h"
 #include "formats/message_log.h"
 #include "foundation/cs_lock.h"
+#include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "platform/win32/guarded_proc.h"
 #include "platform/wince/wince_shell.h"
@@ -26,7 +30,6 @@
 #include "view/view_state.h"
 
 uint8_t FullScreenFlag = 0;
-int32_t CreateWtrKind = 1;
 
 namespace {
 
@@ -120,6 +123,7 @@ void OnClose(HWND window) {
   WaitForLoaderThread();
   // A modified map is offered for saving first; Cancel keeps the program running.
   if (!AskSaveModified()) return;
+  CloseGpsServices();
   DestroyWindow(window);
 }
 
@@ -209,6 +213,9 @@ void OnCommand(HWND window, UINT command) {
     case kCmdRedo:
       SendMessageW(window, WM_COMMAND, kCmdRedoFirst, 0);
       return;
+    case kCmdDelete:
+    case kCmdDeleteNone:
+      return DeleteSelection();
     case kCmdPaste:
       RedrawMap();
       return UpdateMenuState();
@@ -222,6 +229,8 @@ void OnCommand(HWND window, UINT command) {
       return;
     case kCmdNightView:
       return ToggleNightView();
+    case kCmdGps:
+      return ToggleGpsTracking();
     default:
       return;
   }
@@ -311,6 +320,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_SIZING:
       return 1;
+    case kMsgAutomationRequest:
+      return RunAutomationRequest(lparam);
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }

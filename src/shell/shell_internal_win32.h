@@ -10,8 +10,6 @@
 extern HWND MenuBar;
 // 0: the main window covers the top of the screen, task bar hidden; 1: task bar shown.
 extern uint8_t FullScreenFlag;
-// What the create mode makes next: 0 a map object, 1 a waypoint, 2 a route.
-extern int32_t CreateWtrKind;
 
 // The main window's class and title.
 constexpr wchar_t kMainWindowClass[] = L"TROVA";

@@ -11,6 +11,7 @@
 #include "foundation/out_of_memory.h"
 #include "service_fakes.h"
 #include "service_record.h"
+#include "model/type_set.h"
 #include "shell/shell_services.h"
 
 std::atomic<int32_t> ProgressPercent{0};
@@ -26,6 +27,7 @@ std::atomic<void (*)(const std::string &)> CallHook{nullptr};
 std::deque<int> YesNoCancelAnswers;
 std::deque<std::pair<bool, std::u16string>> SaveAsAnswers;
 std::atomic<void (*)(int32_t)> ProgressHook{nullptr};
+std::atomic<void (*)()> DispatchHook{nullptr};
 
 // As the real boxes cut: 519 units, 259 for ShowError.
 std::string Boxed(const char *name, size_t units, const char *format, va_list args) {
@@ -60,7 +62,9 @@ void trova_test::ResetServiceFakes() {
   YesNoAnswers.clear();
   YesNoCancelAnswers.clear();
   SaveAsAnswers.clear();
+  SetFakeGpsFix(gps_fix_t{});
   ProgressHook = nullptr;
+  DispatchHook = nullptr;
 }
 
 void trova_test::QueueYesNoCancelAnswer(int answer) {
@@ -90,7 +94,11 @@ int AskYesNoCancel(const char *title, const char *format, ...) {
   return answer;
 }
 
-void DispatchPendingMessages() {}
+void trova_test::SetDispatchHook(void (*hook)()) { DispatchHook = hook; }
+
+void DispatchPendingMessages() {
+  if (auto hook = DispatchHook.load()) hook();
+}
 
 bool SaveAsDialog(const char16_t *extension, const char16_t *, char16_t *path) {
   char16_t shown[kMapPathUnits + 1] = {};
@@ -153,6 +161,8 @@ const char16_t *LoadResString(uint32_t id) {
     case kStrPoint: return u"point";
     case kStrPolyline: return u"polyline";
     case kStrPolygon: return u"polygon";
+    case kStrDeleteGroup: return u"delete [multiple objects]";
+    case kStrChangeTypeGroup: return u"change type [multiple objects]";
     case kStrMetres: return u"m";
     case kStrFeet: return u"ft";
     case kStrKilometres: return u"km";
@@ -185,9 +195,10 @@ void ReportOutOfMemory(const COutOfMemory &error, bool keep_running) {
   trova_test::RecordServiceCall(line);
 }
 
+// The setting's default.
 type_set_t *GetDefaultTypeSet() {
   trova_test::RecordServiceCall("GetDefaultTypeSet");
-  return nullptr;
+  return FindTypeSet(u"Garmin");
 }
 
 void ShowMessageLog() { trova_test::RecordServiceCall("ShowMessageLog"); }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gps/gps_fix.h"
+
 namespace trova_test {
 
 // The calls since the last Take or Reset, in order; empties the record.
@@ -16,6 +18,8 @@ void ResetServiceFakes();
 void QueueYesNoAnswer(bool yes);
 // Called with every recorded line on the calling thread (null: none).
 void SetServiceCallHook(void (*hook)(const std::string &line));
+// Called by each DispatchPendingMessages, as a message handled while a wait pumps (null: none).
+void SetDispatchHook(void (*hook)());
 // Called with every value SetProgressPercent is given (null: none); it may throw, as an
 // allocation failing in the middle of a long operation would.
 void SetProgressHook(void (*hook)(int32_t percent));
@@ -25,5 +29,7 @@ void QueueYesNoCancelAnswer(int answer);
 // Answers of the next SaveAsDialog calls: OK with `path` (empty: the proposal as shown, its
 // extension forced) or Cancel. Cancel when none is queued.
 void QueueSaveAsAnswer(bool ok, std::u16string path = {});
+// The fix GetGpsFix gives (flags 0, no fix, after Reset).
+void SetFakeGpsFix(const gps_fix_t &fix);
 
 }  // namespace trova_test

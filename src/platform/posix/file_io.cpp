@@ -74,6 +74,13 @@ std::unique_ptr<COutputFile> CreateOutputFile(const char16_t *path, uint32_t *er
   return std::make_unique<CPosixOutputFile>(fd);
 }
 
+std::unique_ptr<COutputFile> CreateNewOutputFile(const char16_t *path, bool *exists) {
+  int fd = ::open(PathToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (exists) *exists = fd < 0 && errno == EEXIST;
+  if (fd < 0) return nullptr;
+  return std::make_unique<CPosixOutputFile>(fd);
+}
+
 // Mapping and replacing files (platform/file_mapping.h).
 #include <stdio.h>
 #include <sys/mman.h>
@@ -215,3 +222,10 @@ std::vector<std::u16string> ListFolderFiles(const char16_t *folder, const char16
   }
   return names;
 }
+
+bool IsFolder(const char16_t *path) {
+  struct stat st;
+  return stat(PathToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeFolder(const char16_t *path) { return mkdir(PathToUtf8(path).c_str(), 0777) == 0; }
