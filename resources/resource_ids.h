@@ -7,6 +7,8 @@
 #define IDD_FILTER_LABEL 559
 #define IDD_CONVERT_LABELS 573
 #define IDD_SAVE_AS 665
+#define IDD_GPS_PANEL 504
+#define IDD_NAVI_BAR 672
 #define IDD_ALTITUDE_PROFILE 593
 #define IDM_DIALOG_MENU_BAR 664
 
@@ -17,6 +19,9 @@
 #define IDC_FILTER_LABEL_TEXT 1154
 #define IDC_SAVE_AS_BROWSE 1221
 #define IDC_SAVE_AS_PATH 1265
+// "Start GPS" and "Stop GPS" of the GPS panel.
+#define IDC_GPS_START 1243
+#define IDC_GPS_STOP 1221
 // "Convert Labels": the radio buttons of modes 0 to 4 in order, then the table list.
 #define IDC_CONVERT_UPPER 1350
 #define IDC_CONVERT_LOWER 1351

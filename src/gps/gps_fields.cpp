@@ -118,6 +118,11 @@ void UpdateAltitude(const gps_fix_t &fix) {
 
 }  // namespace
 
+uint32_t SnrBarWidth(uint32_t span, int32_t in_view) {
+  const int32_t shown = in_view < kGpsSatelliteSlots ? in_view : kGpsSatelliteSlots;
+  return span / (shown <= 0 ? 13u : static_cast<uint32_t>(shown) + 1u);
+}
+
 const char *FixTypeName(int32_t fix_type) {
   static const char *const kNames[] = {"Invalid",   "Unknown", "2D",  "3D",        "2D diff",   "3d diff",
                                        "Prec",      "RTK",     "Float RTK", "Estimated", "Manual", "Simulation"};

@@ -33,6 +33,11 @@ struct gps_text_fields_t {
   char16_t satellites[kUnitTextSize];
 };
 
+// Width of one bar of the panel's SNR chart, `span` pixels wide: a bar a satellite in view and
+// one more, 13 with none. A receiver may report any count, and the table holds 12, so the
+// divisor stays from 2 to 13.
+uint32_t SnrBarWidth(uint32_t span, int32_t in_view);
+
 // "Invalid", "3D", "3d diff" ... by fix type; "Unknown" for any other value.
 const char *FixTypeName(int32_t fix_type);
 

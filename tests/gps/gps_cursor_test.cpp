@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/cs_lock.h"
@@ -228,6 +231,25 @@ TEST_F(GpsCursorTest, WithoutTheLockTheCursorSitsOnTheFix) {
   EXPECT_EQ(on_road.at.y, MapYToScreen(At(0, 5).y));
   ClearRoadSnap();
   EXPECT_EQ(SnappedLabel(), "-");
+}
+
+TEST_F(GpsCursorTest, RoadSearchWaitsForTheMap) {
+  map_object_t *road = EastWestRoad(5, u"road");
+  Show(1.0f);
+  // Another thread holds the map (a load swapping it in, an edit): the search waits.
+  std::promise<void> held, release;
+  std::thread holder([&] {
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    held.set_value();
+    release.get_future().wait();
+  });
+  held.get_future().wait();
+  auto search = std::async(std::launch::async, [] { return FindNearestRoad(kFix).road; });
+  EXPECT_EQ(search.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  release.set_value();
+  EXPECT_EQ(search.get(), road);
+  holder.join();
 }
 
 TEST_F(GpsCursorTest, RoadNameIsShownInTheMapsCodePage) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -228,6 +229,19 @@ TEST_F(GpsFieldsTest, StripPlaceholdersFillOnlyFieldsNeverWritten) {
   EXPECT_EQ(Text(f.speed), "36");
   EXPECT_EQ(Odometer(), odometer);
   EXPECT_EQ(Text(f.altitude), "---");
+}
+
+TEST(SnrBars, WidthNeverDividesByZero) {
+  const struct {
+    int32_t in_view;
+    uint32_t width;
+  } rows[] = {
+      {0, 10}, {-1, 10}, {INT32_MIN, 10},  // nothing in view: thirteenths
+      {1, 65}, {11, 10}, {12, 10},       // a bar for each and one more
+      {13, 10}, {99, 10}, {INT32_MAX, 10},  // no more bars than the table holds
+  };
+  for (const auto &row : rows) EXPECT_EQ(SnrBarWidth(130, row.in_view), row.width) << row.in_view;
+  EXPECT_EQ(SnrBarWidth(0, 5), 0u);
 }
 
 // 240 x 268 at 10 m a pixel over a small map.

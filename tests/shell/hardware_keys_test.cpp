@@ -17,9 +17,14 @@ namespace {
 
 class HardwareKeysTest : public ::testing::Test {
  protected:
+  // Under Wine the key is the registry's, which the program's tests share.
+  static void DeleteKeys() {
+    for (const char16_t *name : {u"HK0", u"HK1", u"HK2", u"HK3", u"HK4"}) PlatformDeleteSetting(SettingsKey, name);
+  }
+  void TearDown() override { DeleteKeys(); }
   void SetUp() override {
     if (!SettingsKey) OpenSettingsKey();
-    for (const char16_t *name : {u"HK0", u"HK1", u"HK2", u"HK3", u"HK4"}) PlatformDeleteSetting(SettingsKey, name);
+    DeleteKeys();
     std::copy(std::begin(kDefaultHardwareButtons), std::end(kDefaultHardwareButtons), HardwareButtonTable);
     ResetHotKeyPhases();
     TheMap.rotation_angle = 0.0f;

@@ -159,6 +159,99 @@ bool RegisterMenuBarClass() {
   return done;
 }
 
+// The strip along the top of the screen that a full-screen dialog with a Done button has on the
+// handheld: the dialog's title, and "ok" at the right, which the dialog reads as IDOK.
+constexpr wchar_t kDoneBarClass[] = L"trova_donebar";
+constexpr int kDoneButtonId = 1;
+constexpr int kDoneButtonWidth = 30;
+
+LRESULT CALLBACK DoneBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (LOWORD(wparam) == kDoneButtonId && HIWORD(wparam) == BN_CLICKED) {
+        HWND dialog = GetWindow(window, GW_OWNER);
+        if (dialog) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(lparam));
+      }
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      RECT client;
+      GetClientRect(window, &client);
+      FillRect(dc, &client, GetSysColorBrush(COLOR_ACTIVECAPTION));
+      wchar_t title[128] = L"";
+      if (HWND dialog = GetWindow(window, GW_OWNER)) GetWindowTextW(dialog, title, 128);
+      HGDIOBJ old_font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+      RECT text = {6, 0, client.right - kDoneButtonWidth - 8, client.bottom};
+      DrawTextW(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
+      SelectObject(dc, old_font);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+struct done_bar_search_t {
+  HWND dialog;
+  HWND found;
+};
+
+HWND FindDoneBar(HWND dialog) {
+  done_bar_search_t search{dialog, nullptr};
+  EnumThreadWindows(
+      GetWindowThreadProcessId(dialog, nullptr),
+      [](HWND window, LPARAM data) -> BOOL {
+        return GuardedCall(FALSE, [&] {
+          auto *s = reinterpret_cast<done_bar_search_t *>(data);
+          wchar_t cls[32];
+          GetClassNameW(window, cls, 32);
+          if (GetWindow(window, GW_OWNER) != s->dialog || lstrcmpW(cls, kDoneBarClass) != 0) return TRUE;
+          s->found = window;
+          return FALSE;
+        });
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Owned by the dialog, so it goes when the dialog goes.
+bool CreateDoneBar(HWND dialog) {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = GuardedWindowProc<DoneBarProc>;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kDoneBarClass;
+    return RegisterClassW(&wc) != 0;
+  }();
+  if (!registered) return false;
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, kDoneBarClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, width, kMenuBarHeight,
+                             dialog, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!bar) return false;
+  // The title lives in the strip now, as on the handheld: no caption of the dialog's own.
+  const LONG_PTR style = GetWindowLongPtrW(dialog, GWL_STYLE);
+  if (style & WS_CAPTION) {
+    SetWindowLongPtrW(dialog, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME));
+    SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  HWND ok = CreateWindowExW(0, L"BUTTON", L"ok", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, width - kDoneButtonWidth - 3, 3,
+                            kDoneButtonWidth, kMenuBarHeight - 6, bar, reinterpret_cast<HMENU>(kDoneButtonId),
+                            GetModuleHandleW(nullptr), nullptr);
+  if (!ok) {
+    DestroyWindow(bar);
+    return false;
+  }
+  SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  return true;
+}
+
 }  // namespace
 
 BOOL SHCreateMenuBar(SHMENUBARINFO *info) {
@@ -191,6 +284,8 @@ BOOL SHInitDialog(SHINITDLGINFO *info) {
     int height = GetSystemMetrics(SM_CYSCREEN);
     MoveWindow(info->hDlg, 0, kMenuBarHeight, width, height - 2 * kMenuBarHeight, TRUE);
   }
+  if ((info->dwMask & SHIDIM_FLAGS) && (info->dwFlags & SHIDIF_DONEBUTTON) && !FindDoneBar(info->hDlg))
+    return CreateDoneBar(info->hDlg) ? TRUE : FALSE;
   return TRUE;
 }
 

@@ -34,7 +34,9 @@ constexpr BYTE kMenuBarNoSubmenu = 0xFF;
 
 BOOL SHCreateMenuBar(SHMENUBARINFO *info);
 
-// Full-screen dialog set-up.
+// Full-screen dialog set-up. SHIDIF_SIZEDLGFULLSCREEN puts the dialog between the strips at the
+// top and the bottom of the screen; SHIDIF_DONEBUTTON gives it the top strip with its title and
+// "ok", which sends it IDOK (BN_CLICKED).
 struct SHINITDLGINFO {
   DWORD dwMask;
   HWND hDlg;
