@@ -16,37 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "support/desktop_probe.h"
+
 namespace {
 
 HWND Main = nullptr;
-std::wstring Dir;
-bool Ok = true;
-
-void Check(bool condition, const char *what) {
-  std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
-  std::fflush(stdout);
-  Ok &= condition;
-}
-
-std::wstring File(const wchar_t *name) { return Dir + L"\\" + name; }
-
-void Touch(const wchar_t *name) {
-  HANDLE h = CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-}
-
-bool WaitForFile(const wchar_t *name, DWORD ms) {
-  for (DWORD waited = 0; waited < ms; waited += 50) {
-    if (GetFileAttributesW(File(name).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    Sleep(50);
-  }
-  return false;
-}
+trova_probe::folder_t Dir;
+trova_probe::checks_t Check;
 
 // Asks the script for a screenshot and waits until it is taken.
 void Screenshot(const wchar_t *name) {
-  Touch((std::wstring(name) + L".ready").c_str());
-  WaitForFile((std::wstring(name) + L".done").c_str(), 30000);
+  Dir.Touch((std::wstring(name) + L".ready").c_str());
+  Dir.WaitFor((std::wstring(name) + L".done").c_str(), 30000);
 }
 
 std::wstring ClassOf(HWND w) {
@@ -303,20 +284,9 @@ void Buttons() {
 
 int wmain(int argc, wchar_t **argv) {
   if (argc != 2) return 2;
-  Dir = argv[1];
-  HDESK desk = nullptr;
-  for (int i = 0; i < 300 && !desk; ++i) {
-    desk = OpenDesktopW(L"TROVA", 0, FALSE, GENERIC_ALL);
-    if (!desk) Sleep(100);
-  }
-  if (!desk || !SetThreadDesktop(desk)) {
-    std::printf("desktop TROVA not found\n");
-    return 1;
-  }
-  for (int i = 0; i < 300 && !Main; ++i) {
-    Main = FindWindowW(L"TROVA", L"TROVA");
-    if (!Main) Sleep(100);
-  }
+  Dir.Set(argv[1]);
+  if (!trova_probe::EnterTrovaDesktop()) return 1;
+  Main = trova_probe::WaitForWindow(L"TROVA", L"TROVA", 30000);
   if (!Main) {
     std::printf("no TROVA window\n");
     return 1;
@@ -325,13 +295,6 @@ int wmain(int argc, wchar_t **argv) {
   Sleep(2500);
   ArrowKeys();
   Buttons();
-
-  DWORD pid = 0;
-  GetWindowThreadProcessId(Main, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
-  PostMessageW(Main, WM_COMMAND, 34093, 0);
-  DWORD code = 99;
-  if (process && WaitForSingleObject(process, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-  Check(code == 0, "the exit command ends TROVA with 0");
-  return Ok ? 0 : 1;
+  Check(trova_probe::ExitTrova(Main) == 0, "the exit command ends TROVA with 0");
+  return Check.Passed() ? 0 : 1;
 }

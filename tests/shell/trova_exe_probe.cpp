@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "support/desktop_probe.h"
+
 namespace {
 
 int CountMainWindows() {
@@ -22,32 +24,12 @@ int CountMainWindows() {
   return count;
 }
 
-bool WaitForFile(const wchar_t *path, DWORD ms) {
-  for (DWORD waited = 0; waited < ms; waited += 100) {
-    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return true;
-    Sleep(100);
-  }
-  return false;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
   if (argc != 4) return 2;
-  HDESK desk = nullptr;
-  for (int i = 0; i < 300 && !desk; ++i) {
-    desk = OpenDesktopW(L"TROVA", 0, FALSE, GENERIC_ALL);
-    if (!desk) Sleep(100);
-  }
-  if (!desk || !SetThreadDesktop(desk)) {
-    std::printf("desktop TROVA not found\n");
-    return 1;
-  }
-  HWND main = nullptr;
-  for (int i = 0; i < 300 && !main; ++i) {
-    main = FindWindowW(L"TROVA", L"TROVA");
-    if (!main) Sleep(100);
-  }
+  if (!trova_probe::EnterTrovaDesktop()) return 1;
+  HWND main = trova_probe::WaitForWindow(L"TROVA", L"TROVA", 30000);
   if (!main) {
     std::printf("no TROVA window\n");
     return 1;
@@ -86,14 +68,9 @@ int wmain(int argc, wchar_t **argv) {
 
   HANDLE ready = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (ready != INVALID_HANDLE_VALUE) CloseHandle(ready);
-  WaitForFile(argv[3], 30000);
+  for (DWORD waited = 0; waited < 30000 && GetFileAttributesW(argv[3]) == INVALID_FILE_ATTRIBUTES; waited += 100) Sleep(100);
 
-  DWORD pid = 0;
-  GetWindowThreadProcessId(main, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
-  PostMessageW(main, WM_COMMAND, 34093, 0);
-  DWORD code = 99;
-  if (process && WaitForSingleObject(process, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+  const DWORD code = trova_probe::ExitTrova(main);
   std::printf("exit=%lu\n", code);
   ok &= code == 0;
   return ok ? 0 : 1;
