@@ -17,6 +17,10 @@ struct registration_t {
   UINT virtual_key;
   // F1 to F5 for the application buttons, else 0.
   UINT stand_in;
+  // Whether the desktop gave us the key and the stand-in. A key another program holds brings
+  // us no press, so its release must not come as one either.
+  bool key_ours;
+  bool stand_in_ours;
 };
 
 // The registering thread's; every registration comes from the user-interface thread.
@@ -43,7 +47,8 @@ void Translate(MSG &msg) {
   if (msg.message != WM_KEYUP) return;
   const UINT key = static_cast<UINT>(msg.wParam);
   for (const registration_t &r : Registrations) {
-    if (!(r.modifiers & MOD_KEYUP_CE) || (key != r.virtual_key && (!r.stand_in || key != r.stand_in))) continue;
+    const bool ours = (r.key_ours && key == r.virtual_key) || (r.stand_in_ours && key == r.stand_in);
+    if (!(r.modifiers & MOD_KEYUP_CE) || !ours) continue;
     if (!IsWindow(r.window)) continue;
     msg.hwnd = r.window;
     msg.message = WM_HOTKEY;
@@ -75,10 +80,12 @@ BOOL RegisterHotKeyCe(HWND window, int id, UINT modifiers, UINT virtual_key) {
   // A key the desktop gave to another program reaches us as plain key messages: no release to turn.
   if (!known && !key_ok && !stand_in_ok) return FALSE;
   if (!known) {
-    Registrations.push_back({});
+    Registrations.push_back({window, id, modifiers, virtual_key, stand_in, false, false});
     known = &Registrations.back();
   }
-  *known = {window, id, modifiers, virtual_key, stand_in};
+  // Registered once, a key stays ours: a second registration fails because we hold it already.
+  known->key_ours |= key_ok != FALSE;
+  known->stand_in_ours |= stand_in_ok;
   if (!MessageHook) MessageHook = SetWindowsHookExW(WH_GETMESSAGE, GetMessageHook, nullptr, GetCurrentThreadId());
   return key_ok;
 }
