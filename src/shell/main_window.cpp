@@ -19,6 +19,7 @@
 #include "resource_ids.h"
 #include "shell/hardware_keys.h"
 #include "shell/hardware_keys_win32.h"
+#include "shell/dialog_commands_win32.h"
 #include "shell/menu_state.h"
 #include "shell/pending_view_win32.h"
 #include "view/drawing_resources.h"
@@ -164,6 +165,7 @@ void OnCommand(HWND window, UINT command) {
   if (command >= kCmdExportFirst && command < kCmdExportFirst + 100) return ExportByTypeIndex(command - kCmdExportFirst);
   // Zoom, scale and level commands.
   if (HandleViewCommand(command)) return;
+  if (HandleDialogCommand(command)) return;
   switch (command) {
     case kCmdExitNone:
     case kCmdExit:

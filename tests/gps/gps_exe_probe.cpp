@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "support/desktop_probe.h"
+#include "support/trova_desktop.h"
 
 namespace {
 
 HWND Main = nullptr;
 HWND Status = nullptr;
-trova_probe::folder_t Dir;
-trova_probe::checks_t Check;
+trova_test::probe_folder_t Dir;
+trova_test::probe_checks_t Check;
 
 std::wstring StatusText() {
   wchar_t text[256] = L"";
@@ -184,9 +184,8 @@ int wmain(int argc, wchar_t **argv) {
   if (argc < 3) return 2;
   const std::wstring mode = argv[1];
   Dir.Set(argv[2]);
-  if (!trova_probe::EnterTrovaDesktop()) return 1;
-  Main = trova_probe::WaitForWindow(L"TROVA", L"TROVA", 30000);
-  Status = trova_probe::WaitForWindow(L"trova_gps", nullptr, 30000);
+  Main = trova_test::FindTrovaInItsDesktop();
+  Status = Main ? trova_test::WaitForWindow(L"trova_gps", nullptr, 30000) : nullptr;
   if (!Main || !Status) {
     std::printf("no TROVA or trova_gps window\n");
     return 1;
@@ -199,6 +198,6 @@ int wmain(int argc, wchar_t **argv) {
   else
     return 2;
 
-  Check(trova_probe::ExitTrova(Main) == 0, "TROVA ended with 0");
+  Check(trova_test::ExitTrova(Main) == 0, "TROVA ended with 0");
   return Check.Passed() ? 0 : 1;
 }

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "support/desktop_probe.h"
+#include "support/trova_desktop.h"
 
 namespace {
 
 HWND Main = nullptr;
-trova_probe::folder_t Dir;
-trova_probe::checks_t Check;
+trova_test::probe_folder_t Dir;
+trova_test::probe_checks_t Check;
 
 // Asks the script for a screenshot and waits until it is taken.
 void Screenshot(const wchar_t *name) {
@@ -252,7 +252,7 @@ void Buttons() {
     SendMessageW(GetDlgItem(panel, 1243), BM_CLICK, 0, 0);
     Check(GpsButtonChecked(), "Start GPS presses it");
     Check(WaitForStatus(L"NMEA-0183 over COM3", 30000), "Start GPS links again");
-    HWND bar = FindTop([panel](HWND w) { return ClassOf(w) == L"trova_donebar" && GetWindow(w, GW_OWNER) == panel; });
+    HWND bar = FindTop([panel](HWND w) { return ClassOf(w) == L"trova_titlestrip" && GetWindow(w, GW_OWNER) == panel; });
     Check(bar != nullptr, "the panel has a Done button");
     if (HWND ok = bar ? FindWindowExW(bar, nullptr, L"Button", nullptr) : nullptr) {
       GetWindowRect(ok, &r);
@@ -285,16 +285,12 @@ void Buttons() {
 int wmain(int argc, wchar_t **argv) {
   if (argc != 2) return 2;
   Dir.Set(argv[1]);
-  if (!trova_probe::EnterTrovaDesktop()) return 1;
-  Main = trova_probe::WaitForWindow(L"TROVA", L"TROVA", 30000);
-  if (!Main) {
-    std::printf("no TROVA window\n");
-    return 1;
-  }
+  Main = trova_test::FindTrovaInItsDesktop();
+  if (!Main) return 1;
   // The recent map loads on the loader thread.
   Sleep(2500);
   ArrowKeys();
   Buttons();
-  Check(trova_probe::ExitTrova(Main) == 0, "the exit command ends TROVA with 0");
+  Check(trova_test::ExitTrova(Main) == 0, "the exit command ends TROVA with 0");
   return Check.Passed() ? 0 : 1;
 }

@@ -41,7 +41,7 @@ HWND DoneBarOf(HWND dialog) {
         auto *s = reinterpret_cast<search_t *>(data);
         wchar_t cls[32];
         GetClassNameW(w, cls, 32);
-        if (GetWindow(w, GW_OWNER) == s->dialog && lstrcmpW(cls, L"trova_donebar") == 0) s->found = w;
+        if (GetWindow(w, GW_OWNER) == s->dialog && lstrcmpW(cls, L"trova_titlestrip") == 0) s->found = w;
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&s));

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "support/desktop_probe.h"
+#include "support/trova_desktop.h"
 
 namespace {
 
@@ -24,16 +24,20 @@ int CountMainWindows() {
   return count;
 }
 
+bool WaitForFile(const wchar_t *path, DWORD ms) {
+  for (DWORD waited = 0; waited < ms; waited += 100) {
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
   if (argc != 4) return 2;
-  if (!trova_probe::EnterTrovaDesktop()) return 1;
-  HWND main = trova_probe::WaitForWindow(L"TROVA", L"TROVA", 30000);
-  if (!main) {
-    std::printf("no TROVA window\n");
-    return 1;
-  }
+  HWND main = trova_test::FindTrovaInItsDesktop();
+  if (!main) return 1;
   Sleep(2000);  // the recent map loads on the loader thread
   bool ok = true;
   int windows = CountMainWindows();
@@ -68,10 +72,8 @@ int wmain(int argc, wchar_t **argv) {
 
   HANDLE ready = CreateFileW(argv[2], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (ready != INVALID_HANDLE_VALUE) CloseHandle(ready);
-  for (DWORD waited = 0; waited < 30000 && GetFileAttributesW(argv[3]) == INVALID_FILE_ATTRIBUTES; waited += 100) Sleep(100);
+  WaitForFile(argv[3], 30000);
 
-  const DWORD code = trova_probe::ExitTrova(main);
-  std::printf("exit=%lu\n", code);
-  ok &= code == 0;
+  ok &= trova_test::ExitTrova(main) == 0;
   return ok ? 0 : 1;
 }

@@ -159,98 +159,64 @@ bool RegisterMenuBarClass() {
   return done;
 }
 
-// The strip along the top of the screen that a full-screen dialog with a Done button has on the
-// handheld: the dialog's title, and "ok" at the right, which the dialog reads as IDOK.
-constexpr wchar_t kDoneBarClass[] = L"trova_donebar";
+// The strip along the top of the screen over a full-screen dialog: the dialog's title and, with
+// the Done button, "ok", which ends the dialog as its OK button would.
+constexpr wchar_t kTitleStripClass[] = L"trova_titlestrip";
 constexpr int kDoneButtonId = 1;
-constexpr int kDoneButtonWidth = 30;
 
-LRESULT CALLBACK DoneBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK TitleStripProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_COMMAND:
-      if (LOWORD(wparam) == kDoneButtonId && HIWORD(wparam) == BN_CLICKED) {
-        HWND dialog = GetWindow(window, GW_OWNER);
-        if (dialog) PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(lparam));
-      }
-      return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window, &ps);
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
       RECT client;
       GetClientRect(window, &client);
       FillRect(dc, &client, GetSysColorBrush(COLOR_ACTIVECAPTION));
-      wchar_t title[128] = L"";
-      if (HWND dialog = GetWindow(window, GW_OWNER)) GetWindowTextW(dialog, title, 128);
-      HGDIOBJ old_font = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      wchar_t title[128] = {};
+      GetWindowTextW(GetWindow(window, GW_OWNER), title, 128);
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
-      RECT text = {6, 0, client.right - kDoneButtonWidth - 8, client.bottom};
-      DrawTextW(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
-      SelectObject(dc, old_font);
-      EndPaint(window, &ps);
+      HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      RECT text = client;
+      text.left += 6;
+      DrawTextW(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+      SelectObject(dc, old);
+      EndPaint(window, &paint);
       return 0;
     }
+    case WM_COMMAND:
+      if (LOWORD(wparam) == kDoneButtonId && HIWORD(wparam) == BN_CLICKED)
+        PostMessageW(GetWindow(window, GW_OWNER), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return 0;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
-    default:
-      return DefWindowProcW(window, message, wparam, lparam);
   }
+  return DefWindowProcW(window, message, wparam, lparam);
 }
 
-struct done_bar_search_t {
-  HWND dialog;
-  HWND found;
-};
-
-HWND FindDoneBar(HWND dialog) {
-  done_bar_search_t search{dialog, nullptr};
-  EnumThreadWindows(
-      GetWindowThreadProcessId(dialog, nullptr),
-      [](HWND window, LPARAM data) -> BOOL {
-        return GuardedCall(FALSE, [&] {
-          auto *s = reinterpret_cast<done_bar_search_t *>(data);
-          wchar_t cls[32];
-          GetClassNameW(window, cls, 32);
-          if (GetWindow(window, GW_OWNER) != s->dialog || lstrcmpW(cls, kDoneBarClass) != 0) return TRUE;
-          s->found = window;
-          return FALSE;
-        });
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-// Owned by the dialog, so it goes when the dialog goes.
-bool CreateDoneBar(HWND dialog) {
+void CreateTitleStrip(HWND dialog, bool done_button) {
   static const bool registered = [] {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = GuardedWindowProc<DoneBarProc>;
+    wc.lpfnWndProc = GuardedWindowProc<TitleStripProc>;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kDoneBarClass;
+    wc.lpszClassName = kTitleStripClass;
     return RegisterClassW(&wc) != 0;
   }();
-  if (!registered) return false;
+  if (!registered) return;
   const int width = GetSystemMetrics(SM_CXSCREEN);
-  HWND bar = CreateWindowExW(WS_EX_NOACTIVATE, kDoneBarClass, L"", WS_POPUP | WS_VISIBLE, 0, 0, width, kMenuBarHeight,
-                             dialog, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!bar) return false;
-  // The title lives in the strip now, as on the handheld: no caption of the dialog's own.
-  const LONG_PTR style = GetWindowLongPtrW(dialog, GWL_STYLE);
-  if (style & WS_CAPTION) {
-    SetWindowLongPtrW(dialog, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME));
-    SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  }
-  HWND ok = CreateWindowExW(0, L"BUTTON", L"ok", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, width - kDoneButtonWidth - 3, 3,
-                            kDoneButtonWidth, kMenuBarHeight - 6, bar, reinterpret_cast<HMENU>(kDoneButtonId),
-                            GetModuleHandleW(nullptr), nullptr);
-  if (!ok) {
-    DestroyWindow(bar);
-    return false;
-  }
-  SendMessageW(ok, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-  return true;
+  // Owned by the dialog, so it goes when the dialog does.
+  HWND strip = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kTitleStripClass, L"", WS_POPUP, 0, 0, width,
+                               kMenuBarHeight, dialog, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!strip) return;
+  if (done_button)
+    CreateWindowExW(0, L"BUTTON", L"ok", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, width - 34, 3, 30, kMenuBarHeight - 6,
+                    strip, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDoneButtonId)), GetModuleHandleW(nullptr),
+                    nullptr);
+  ShowWindow(strip, SW_SHOWNOACTIVATE);
 }
+
+SIPSTATE LastSipState = SIP_DOWN;
 
 }  // namespace
 
@@ -261,9 +227,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO *info) {
   bar->owner = info->hwndParent;
   int width = GetSystemMetrics(SM_CXSCREEN);
   int height = GetSystemMetrics(SM_CYSCREEN);
-  DWORD style = WS_POPUP | ((info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE);
   // Owned by the parent, along the bottom of the screen; taps on it leave the parent active.
-  HWND window = CreateWindowExW(WS_EX_NOACTIVATE, kMenuBarClass, L"", style, 0, height - kMenuBarHeight, width,
+  HWND window = CreateWindowExW(WS_EX_NOACTIVATE, kMenuBarClass, L"", WS_POPUP, 0, height - kMenuBarHeight, width,
                                 kMenuBarHeight, info->hwndParent, nullptr, GetModuleHandleW(nullptr), bar);
   if (!window) {
     delete bar;
@@ -273,19 +238,29 @@ BOOL SHCreateMenuBar(SHMENUBARINFO *info) {
     DestroyWindow(window);
     return FALSE;
   }
+  // Shown without taking the activation, as it never takes it later.
+  if (!(info->dwFlags & SHCMBF_HIDDEN)) ShowWindow(window, SW_SHOWNOACTIVATE);
   info->hwndMB = window;
   return TRUE;
 }
 
 BOOL SHInitDialog(SHINITDLGINFO *info) {
   if (!info || !IsWindow(info->hDlg)) return FALSE;
-  if ((info->dwMask & SHIDIM_FLAGS) && (info->dwFlags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN))) {
-    int width = GetSystemMetrics(SM_CXSCREEN);
-    int height = GetSystemMetrics(SM_CYSCREEN);
+  const DWORD flags = (info->dwMask & SHIDIM_FLAGS) ? info->dwFlags : 0;
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  if (flags & SHIDIF_SIZEDLGFULLSCREEN) {
+    // A full-screen dialog has no frame; its title stands in the strip above it.
+    MakeCeTopLevel(info->hDlg);
+    const LONG_PTR ex_style = GetWindowLongPtrW(info->hDlg, GWL_EXSTYLE);
+    SetWindowLongPtrW(info->hDlg, GWL_EXSTYLE, ex_style & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
+    // Without a menu bar of its own it reaches down to the screen's bottom.
+    const int bottom = (flags & SHIDIF_FULLSCREENNOMENUBAR) ? height : height - kMenuBarHeight;
+    MoveWindow(info->hDlg, 0, kMenuBarHeight, width, bottom - kMenuBarHeight, TRUE);
+  } else if (flags & SHIDIF_SIZEDLG) {
     MoveWindow(info->hDlg, 0, kMenuBarHeight, width, height - 2 * kMenuBarHeight, TRUE);
   }
-  if ((info->dwMask & SHIDIM_FLAGS) && (info->dwFlags & SHIDIF_DONEBUTTON) && !FindDoneBar(info->hDlg))
-    return CreateDoneBar(info->hDlg) ? TRUE : FALSE;
+  if (flags & (SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN)) CreateTitleStrip(info->hDlg, (flags & SHIDIF_DONEBUTTON) != 0);
   return TRUE;
 }
 
@@ -310,7 +285,13 @@ BOOL SHHandleWMActivate(HWND window, WPARAM wparam, LPARAM, SHACTIVATEINFO *info
 
 BOOL SHHandleWMSettingChange(HWND, WPARAM, LPARAM, SHACTIVATEINFO *info) { return info && info->cbSize >= 12; }
 
-BOOL SHSipPreference(HWND window, SIPSTATE) { return IsWindow(window); }
+BOOL SHSipPreference(HWND window, SIPSTATE state) {
+  if (!IsWindow(window)) return FALSE;
+  LastSipState = state;
+  return TRUE;
+}
+
+SIPSTATE LastSipPreference() { return LastSipState; }
 
 BOOL SetForegroundWindowCe(HWND window) {
   auto bits = reinterpret_cast<uintptr_t>(window);

@@ -1,23 +1,32 @@
 #pragma once
-// What the probes that drive a running TROVA.exe share: joining its Wine desktop "TROVA", finding
-// its main window, the files they trade with their script, their checks, and the exit command.
+// For the probes that drive a running TROVA.exe from another process in its Wine desktop.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
-namespace trova_probe {
+namespace trova_test {
 
-// The probe's thread joins the desktop (waited for up to 30 s); false after saying so.
-inline bool EnterTrovaDesktop() {
+// Joins the desktop "TROVA" and waits for the main window there (30 s each); null, with a line
+// printed, when either does not come.
+inline HWND FindTrovaInItsDesktop() {
   HDESK desk = nullptr;
   for (int i = 0; i < 300 && !desk; ++i) {
     desk = OpenDesktopW(L"TROVA", 0, FALSE, GENERIC_ALL);
     if (!desk) Sleep(100);
   }
-  if (desk && SetThreadDesktop(desk)) return true;
-  std::printf("desktop TROVA not found\n");
-  return false;
+  if (!desk || !SetThreadDesktop(desk)) {
+    std::printf("desktop TROVA not found\n");
+    return nullptr;
+  }
+  HWND main = nullptr;
+  for (int i = 0; i < 300 && !main; ++i) {
+    main = FindWindowW(L"TROVA", L"TROVA");
+    if (!main) Sleep(100);
+  }
+  if (!main) std::printf("no TROVA window\n");
+  return main;
 }
 
 // The window of class `cls` and title `title` (null for any), waited for up to `ms`.
@@ -29,8 +38,8 @@ inline HWND WaitForWindow(const wchar_t *cls, const wchar_t *title, DWORD ms) {
   }
 }
 
-// Files in the folder the probe shares with its script.
-class folder_t {
+// Files in the folder a probe shares with its script.
+class probe_folder_t {
  public:
   void Set(std::wstring path) { path_ = std::move(path); }
   std::wstring File(const wchar_t *name) const { return path_ + L"\\" + name; }
@@ -50,8 +59,8 @@ class folder_t {
   std::wstring path_;
 };
 
-// Prints one line a check; `Passed` is false after any failed one.
-class checks_t {
+// One printed line a check; Passed is false after any that failed.
+class probe_checks_t {
  public:
   void operator()(bool condition, const char *what) {
     std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
@@ -64,7 +73,7 @@ class checks_t {
   bool passed_ = true;
 };
 
-// The exit command (34093) to `main`; the process's exit code, 99 when it did not end in 20 s.
+// Sends the exit command and waits for the process: its exit code, 99 when it did not end.
 inline DWORD ExitTrova(HWND main) {
   DWORD pid = 0;
   GetWindowThreadProcessId(main, &pid);
@@ -73,7 +82,8 @@ inline DWORD ExitTrova(HWND main) {
   DWORD code = 99;
   if (process && WaitForSingleObject(process, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
   if (process) CloseHandle(process);
+  std::printf("exit=%lu\n", code);
   return code;
 }
 
-}  // namespace trova_probe
+}  // namespace trova_test
