@@ -59,6 +59,8 @@ CHECKS = [
      lambda b, r: b["cpu_ms"] < 1),
     ("bench_view", r"BM_SelectRectAtCityZoom/index:1", "rectangle selection", lambda b, r: "%.3f ms" % b["cpu_ms"],
      "under 1 ms", lambda b, r: b["cpu_ms"] < 1),
+    ("bench_gps_screens", r"BM_FindNearestRoad/index:1", "road search for a new fix",
+     lambda b, r: "%.3f ms" % b["cpu_ms"], "under 2 ms", lambda b, r: b["cpu_ms"] < 2),
     ("bench_object_edits", r"Point(Road|Polygon)", "point edit do/undo/redo",
      lambda b, r: "%.1f/%.1f/%.1f us" % (b["do_us"], b["undo_us"], b["redo_us"]), "each 50 us or less",
      lambda b, r: max(b["do_us"], b["undo_us"], b["redo_us"]) <= 50),

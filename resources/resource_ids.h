@@ -18,6 +18,8 @@
 #define IDD_SLICE_MAP 579
 #define IDD_CONVERT_LABELS 573
 #define IDD_SAVE_AS 665
+#define IDD_GPS_PANEL 504
+#define IDD_NAVI_BAR 672
 #define IDD_ALTITUDE_PROFILE 593
 #define IDM_DIALOG_MENU_BAR 664
 
@@ -52,6 +54,9 @@
 // "Slice Map": the cell's width and height in degrees.
 #define IDC_SLICE_WIDTH 1440
 #define IDC_SLICE_HEIGHT 1441
+// "Start GPS" and "Stop GPS" of the GPS panel.
+#define IDC_GPS_START 1243
+#define IDC_GPS_STOP 1221
 // "Convert Labels": the radio buttons of modes 0 to 4 in order, then the table list.
 #define IDC_CONVERT_UPPER 1350
 #define IDC_CONVERT_LOWER 1351

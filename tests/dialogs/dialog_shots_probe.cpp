@@ -12,7 +12,8 @@
 
 int wmain(int argc, wchar_t **argv) {
   if (argc != 2) return 2;
-  const std::wstring out = argv[1];
+  trova_test::probe_folder_t out;
+  out.Set(argv[1]);
   HWND main = trova_test::FindTrovaInItsDesktop();
   if (!main) return 1;
   Sleep(2000);  // the recent map loads
@@ -20,7 +21,7 @@ int wmain(int argc, wchar_t **argv) {
 
   // The file browser with its root open.
   PostMessageW(main, WM_COMMAND, 32901, 0);
-  HWND browser = trova_test::WaitForDesktopDialog(L"Dialog");
+  HWND browser = trova_test::WaitForWindow(L"#32770", L"Dialog", 10000);
   std::printf("browser=%d\n", browser != nullptr);
   ok &= browser != nullptr;
   if (browser) {
@@ -34,7 +35,7 @@ int wmain(int argc, wchar_t **argv) {
 
   // Find Address: every street with "straße" in its name.
   PostMessageW(main, WM_COMMAND, 165, 0);
-  HWND sheet = trova_test::WaitForDesktopDialog(L"Find");
+  HWND sheet = trova_test::WaitForWindow(L"#32770", L"Find", 10000);
   std::printf("find=%d\n", sheet != nullptr);
   ok &= sheet != nullptr;
   if (sheet) {
@@ -48,7 +49,7 @@ int wmain(int argc, wchar_t **argv) {
   }
 
   PostMessageW(main, WM_COMMAND, 34072, 0);
-  HWND about = trova_test::WaitForDesktopDialog(L"About");
+  HWND about = trova_test::WaitForWindow(L"#32770", L"About", 10000);
   std::printf("about=%d\n", about != nullptr);
   ok &= about != nullptr;
   if (about) {

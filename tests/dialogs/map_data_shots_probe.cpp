@@ -89,11 +89,11 @@ DWORD WtrTabSetting() {
   return value;
 }
 
-bool AttachedObjects(HWND main, const std::wstring &out, bool track) {
+bool AttachedObjects(HWND main, const trova_test::probe_folder_t &out, bool track) {
   DWORD zero = 0;
   RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"WTR_tab", REG_DWORD, &zero, sizeof zero);
   PostMessageW(main, WM_COMMAND, 34055, 0);
-  HWND dialog = trova_test::WaitForDesktopDialog(L"Attached Objects");
+  HWND dialog = trova_test::WaitForWindow(L"#32770", L"Attached Objects", 10000);
   std::printf("attached_objects=%d\n", dialog != nullptr);
   if (!dialog) return false;
   HWND waypoints = GetDlgItem(dialog, 1209);
@@ -112,7 +112,7 @@ bool AttachedObjects(HWND main, const std::wstring &out, bool track) {
     HWND tracks = GetDlgItem(dialog, 1210);
     std::printf("track=%ls points=%ls\n", ListCell(tracks, 0, 0).c_str(), ListCell(tracks, 0, 1).c_str());
     Tap(tracks, RemoteRect(tracks, LVM_GETITEMRECT, 0, LVIR_LABEL), true);
-    HWND sheet = trova_test::WaitForDesktopDialog(L"Track Properties");
+    HWND sheet = trova_test::WaitForWindow(L"#32770", L"Track Properties", 10000);
     std::printf("track_properties=%d\n", sheet != nullptr);
     ok &= sheet != nullptr;
     trova_test::ShootScreen(out, L"track");
@@ -128,9 +128,9 @@ bool AttachedObjects(HWND main, const std::wstring &out, bool track) {
   return ok && !IsWindow(dialog);
 }
 
-bool PostalItems(HWND main, const std::wstring &out) {
+bool PostalItems(HWND main, const trova_test::probe_folder_t &out) {
   PostMessageW(main, WM_COMMAND, 34009, 0);
-  HWND sheet = trova_test::WaitForDesktopDialog(L"Postal address items");
+  HWND sheet = trova_test::WaitForWindow(L"#32770", L"Postal address items", 10000);
   std::printf("postal_items=%d\n", sheet != nullptr);
   if (!sheet) return false;
   Sleep(500);
@@ -152,7 +152,8 @@ bool PostalItems(HWND main, const std::wstring &out) {
 
 int wmain(int argc, wchar_t **argv) {
   if (argc < 3) return 2;
-  const std::wstring out = argv[1];
+  trova_test::probe_folder_t out;
+  out.Set(argv[1]);
   HWND main = trova_test::FindTrovaInItsDesktop();
   if (!main) return 1;
   Sleep(2000);  // the recent map loads

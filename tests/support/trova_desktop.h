@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace trova_test {
 
@@ -28,32 +29,56 @@ inline HWND FindTrovaInItsDesktop() {
   return main;
 }
 
-inline bool WaitForFile(const std::wstring &path, DWORD ms) {
-  for (DWORD waited = 0; waited < ms; waited += 100) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+// The window of class `cls` and title `title` (null for any), waited for up to `ms`.
+inline HWND WaitForWindow(const wchar_t *cls, const wchar_t *title, DWORD ms) {
+  for (DWORD waited = 0;; waited += 100) {
+    if (HWND w = FindWindowW(cls, title)) return w;
+    if (waited >= ms) return nullptr;
     Sleep(100);
   }
-  return false;
 }
 
-// A shown dialog (class "#32770") of the desktop with that caption, waited for.
-inline HWND WaitForDesktopDialog(const wchar_t *caption, DWORD ms = 10000) {
-  for (DWORD waited = 0; waited < ms; waited += 100) {
-    HWND found = FindWindowW(L"#32770", caption);
-    if (found && IsWindowVisible(found)) return found;
-    Sleep(100);
+// Files in the folder a probe shares with its script.
+class probe_folder_t {
+ public:
+  void Set(std::wstring path) { path_ = std::move(path); }
+  std::wstring File(const wchar_t *name) const { return path_ + L"\\" + name; }
+  void Touch(const wchar_t *name) const {
+    HANDLE h = CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
-  return nullptr;
-}
+  bool WaitFor(const wchar_t *name, DWORD ms) const {
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+      if (GetFileAttributesW(File(name).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+      Sleep(50);
+    }
+    return false;
+  }
+
+ private:
+  std::wstring path_;
+};
+
+// One printed line a check; Passed is false after any that failed.
+class probe_checks_t {
+ public:
+  void operator()(bool condition, const char *what) {
+    std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
+    std::fflush(stdout);
+    passed_ &= condition;
+  }
+  bool Passed() const { return passed_; }
+
+ private:
+  bool passed_ = true;
+};
 
 // Lets the test script take the screenshot `name` once the screen is painted: creates
-// OUT\<name>.ready, then waits for OUT\<name>.done.
-inline void ShootScreen(const std::wstring &out, const wchar_t *name) {
+// <name>.ready in the shared folder, then waits for <name>.done.
+inline void ShootScreen(const probe_folder_t &folder, const std::wstring &name) {
   Sleep(800);
-  const std::wstring ready = out + L"\\" + name + L".ready";
-  HANDLE file = CreateFileW(ready.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  WaitForFile(out + L"\\" + name + L".done", 30000);
+  folder.Touch((name + L".ready").c_str());
+  folder.WaitFor((name + L".done").c_str(), 30000);
 }
 
 // Sends the exit command and waits for the process: its exit code, 99 when it did not end.
