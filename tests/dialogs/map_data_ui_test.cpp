@@ -80,6 +80,22 @@ int RowOf(HWND list, const wchar_t *text) {
   return -1;
 }
 
+// Texts of one column, row by row.
+std::vector<std::wstring> Cells(HWND list, int column) {
+  std::vector<std::wstring> out;
+  const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < n; ++row) {
+    wchar_t text[256] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    out.push_back(text);
+  }
+  return out;
+}
+
 // A press and release in the middle of the rectangle, as the stylus gives them.
 void TapAt(HWND window, const RECT &r, bool twice = false) {
   const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -146,8 +162,8 @@ TEST_F(MapDataDialogs, PostalItemsAreAddedRenamedAndRemovedThroughTheirDialogs) 
     seen.start = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
     seen.pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
     HWND list = GetDlgItem(CurrentPage(sheet), IDC_PAI_LIST);
-    seen.cities = ListTexts(list, 0);
-    seen.counts = ListTexts(list, 3);
+    seen.cities = Cells(list, 0);
+    seen.counts = Cells(list, 3);
 
     // Countries: a new one through the name-and-abbreviation dialog, then renamed.
     HWND page = ShowPage(sheet, 0);
@@ -184,7 +200,7 @@ TEST_F(MapDataDialogs, PostalItemsAreAddedRenamedAndRemovedThroughTheirDialogs) 
       Click(add, IDOK);
       Ended(add, ui);
     }
-    seen.regions_after_add = ListTexts(list, 2);
+    seen.regions_after_add = Cells(list, 2);
     SelectRow(list, RowOf(list, L"Tirol"));
     Click(page, IDC_PAI_REMOVE);
     seen.regions_after_remove = ListTexts(list);
@@ -298,9 +314,9 @@ TEST_F(MapDataDialogs, AttachedObjectsListSortAndOpenTheirSheets) {
     TapTab(tabs, 2);
     HWND routes = GetDlgItem(dialog, IDC_WTR_FIRST_LIST + 2);
     TapHeader(routes, 1);
-    seen.points_up = ListTexts(routes, 1);
+    seen.points_up = Cells(routes, 1);
     TapHeader(routes, 2);
-    seen.by_length = ListTexts(routes, 0);
+    seen.by_length = Cells(routes, 0);
     RECT r{};
     r.left = LVIR_LABEL;
     SendMessageW(routes, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));

@@ -96,13 +96,13 @@ std::vector<std::wstring> ComboTexts(HWND combo) {
   return texts;
 }
 
-std::vector<std::wstring> ListTexts(HWND list, int column) {
+std::vector<std::wstring> ListTexts(HWND list) {
   std::vector<std::wstring> texts;
   const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
     wchar_t text[300] = {};
     LVITEMW item{};
-    item.iSubItem = column;
+    item.iSubItem = 0;
     item.pszText = text;
     item.cchTextMax = 300;
     SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));

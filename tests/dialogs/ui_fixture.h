@@ -58,8 +58,8 @@ bool Ended(HWND dialog, DWORD ui);
 
 // Texts of a combo box's items, in order.
 std::vector<std::wstring> ComboTexts(HWND combo);
-// Texts of a list view's items in one column.
-std::vector<std::wstring> ListTexts(HWND list, int column = 0);
+// Texts of a list view's items, column 0.
+std::vector<std::wstring> ListTexts(HWND list);
 // A press and release on the list item, as the stylus gives them.
 void TapListItem(HWND list, int index);
 
