@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "model/map_text.h"
 #include "platform/win32/guarded_proc.h"
 #include "platform/win32/wide_text.h"
 #include "resource_ids.h"
@@ -21,7 +22,7 @@ void ReadText(HWND dialog, label_filter_t &filter) {
   const int n = GetWindowTextLengthW(edit);
   std::vector<wchar_t> text(static_cast<size_t>(n) + 1, L'\0');
   GetWindowTextW(edit, text.data(), n + 1);
-  filter.text = AsU16(text.data());
+  filter.text = EncodeMapText(pstring(AsU16(text.data())), CurrentMapTextCodePage());
 }
 
 INT_PTR CALLBACK FilterByLabelDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -29,7 +30,8 @@ INT_PTR CALLBACK FilterByLabelDlgProc(HWND dialog, UINT message, WPARAM wparam, 
     case WM_INITDIALOG: {
       auto *filter = reinterpret_cast<label_filter_t *>(lparam);
       SetWindowLongPtrW(dialog, GWLP_USERDATA, lparam);
-      SetDlgItemTextW(dialog, IDC_FILTER_LABEL_TEXT, AsWide(filter->text.c_str()));
+      const pstring shown = DecodeMapText(filter->text, CurrentMapTextCodePage());
+      SetDlgItemTextW(dialog, IDC_FILTER_LABEL_TEXT, shown.c_str() ? AsWide(shown.c_str()) : L"");
       return TRUE;
     }
     case WM_COMMAND:

@@ -7,6 +7,7 @@
 #include "foundation/pstring.h"
 #include "gps/gps_services.h"
 #include "model/map_join.h"
+#include "model/map_text.h"
 #include "platform/memory.h"
 #include "shell/shell_services.h"
 
@@ -27,11 +28,7 @@ constexpr const char *kActionFailed = "The action failed:\n %s.";
 // after the wrappers have put their saved copies back.
 uint32_t WholeMapSwaps = 0;
 
-std::string NameOf(const CEditAction &action) {
-  pstring name;
-  action.GetName(name);
-  return ToUtf8(name.c_str());
-}
+std::string NameOf(const CEditAction &action) { return ToUtf8(ShownActionName(action).c_str()); }
 
 void DestroyAll(std::vector<CEditAction *> &list) {
   for (CEditAction *action : list) delete action;
@@ -67,6 +64,12 @@ void CheckedStep(Step step) {
 }
 
 }  // namespace
+
+pstring ShownActionName(const CEditAction &action) {
+  pstring name;
+  action.GetName(name);
+  return DecodeMapText(name, CurrentMapTextCodePage());
+}
 
 std::vector<selection_item_t> CopyOfSelection() {
   EnterLock(&MapLock);

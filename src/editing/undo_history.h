@@ -21,6 +21,8 @@ extern size_t (*BackupMemoryProbe)();
 
 void UndoLastAction();
 void RedoLastAction();
+// The action's name in the letters of TheMap's code page, for menus and message boxes.
+pstring ShownActionName(const CEditAction &action);
 bool CanUndo();
 bool CanRedo();
 

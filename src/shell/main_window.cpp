@@ -103,8 +103,7 @@ void ShowDropDown(HWND window, NMTOOLBARW *note) {
     const auto &list = note->iItem == kCmdUndo ? UndoList : RedoList;
     UINT first = note->iItem == kCmdUndo ? kCmdUndoFirst : kCmdRedoFirst;
     for (size_t i = 0; i < list.size() && i < 22; ++i) {
-      pstring name;
-      list[list.size() - 1 - i]->GetName(name);
+      const pstring name = ShownActionName(*list[list.size() - 1 - i]);
       AppendMenuW(popup, MF_STRING, first + i, name.c_str() ? reinterpret_cast<const wchar_t *>(name.c_str()) : L"");
     }
   }
