@@ -78,13 +78,6 @@ void ToggleFullScreen() {
   MoveToLayout(FullScreenFlag);
 }
 
-void Rotate90() {
-  TheView.rotate = 1;
-  float angle = static_cast<float>(static_cast<double>(TheMap.rotation_angle) + 1.57);
-  TheMap.rotation_angle = angle > 6.28f ? 0.0f : angle;
-  RedrawMap();
-}
-
 void ShowDropDown(HWND window, NMTOOLBARW *note) {
   RECT rect;
   SendMessageW(MenuBar, TB_GETRECT, note->iItem, reinterpret_cast<LPARAM>(&rect));
