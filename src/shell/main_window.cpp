@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "editing/editing_services.h"
 #include "editing/undo_history.h"
 #include "formats/loader_flags.h"
@@ -41,6 +43,18 @@ void MoveToLayout(uint8_t flag) {
   int width = GetSystemMetrics(SM_CXSCREEN);
   int height = GetSystemMetrics(SM_CYSCREEN);
   MoveWindow(MainWindow, 0, flag ? kMenuBarHeight : 0, width, height - kMenuBarHeight, TRUE);
+  // Both layouts have one size: the move alone changes how much of the window the bar covers.
+  LayOutMapWindow();
+}
+
+// The map window ends above the menu bar, which stays over the main window's lower strip in
+// the shown-task-bar layout.
+int MapWindowHeight(HWND window, int client_height) {
+  RECT bar;
+  if (!MenuBar || !IsWindowVisible(MenuBar) || !GetWindowRect(MenuBar, &bar)) return client_height;
+  POINT top = {0, bar.top};
+  ScreenToClient(window, &top);
+  return std::clamp<int>(top.y, 0, client_height);
 }
 
 // Undo or redo `count` actions with the view's centre kept.
@@ -232,6 +246,13 @@ void ApplyFullScreenLayout(uint8_t flag) {
   }
 }
 
+void LayOutMapWindow() {
+  if (!MapWindow || !MainWindow) return;
+  RECT client;
+  GetClientRect(MainWindow, &client);
+  MoveWindow(MapWindow, 0, 0, client.right, MapWindowHeight(MainWindow, client.bottom), TRUE);
+}
+
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
@@ -253,11 +274,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       } else if (ModelessLabelActive) {
         SHFullScreen(window, SHFS_SHOWTASKBAR);
       }
-      if (MapWindow) {
-        RECT client;
-        GetClientRect(window, &client);
-        MoveWindow(MapWindow, 0, 0, client.right, client.bottom, TRUE);
-      }
+      LayOutMapWindow();
       return 0;
     }
     case WM_ACTIVATE:

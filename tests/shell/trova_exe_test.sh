@@ -3,6 +3,12 @@
 # takes a screenshot (OUT/trova_run.png) and checks what the program left in the registry.
 # trova_exe_test.sh WINE_RUN PREFIX TROVA_EXE PROBE_EXE MAP OUT
 set -u
+# A screen of its own, the size of the desktop: the pointer starts on the desktop, where Wine
+# takes the probe's input.
+if [ -z "${TROVA_EXE_SCREEN:-}" ]; then
+  export TROVA_EXE_SCREEN=1
+  exec xvfb-run -a -s "-screen 0 240x320x24" "$0" "$@"
+fi
 wine_run=$1 prefix=$2 exe=$3 probe=$4 map=$5 out=$6
 export WINEPREFIX=$(realpath -m "$prefix") WINEDEBUG=-all
 "$wine_run" "$prefix" cmd /c exit 0 >/dev/null 2>&1  # the prefix and its server
@@ -13,6 +19,8 @@ winmap=$(winepath -w "$map" 2>/dev/null)
 wine reg add "$key" /v RecentF0 /t REG_SZ /d "$winmap" /f >/dev/null
 wine reg add "$key" /v AutoLoadRecent /t REG_DWORD /d 1 /f >/dev/null
 wine reg add "$key" /v SelectMode /t REG_DWORD /d 2 /f >/dev/null
+wine reg add "$key" /v FullScreen /t REG_DWORD /d 0 /f >/dev/null
+wine reg add "$key" /v ShowMiniMap /t REG_DWORD /d 1 /f >/dev/null
 
 ready=$out/trova_run.ready done=$out/trova_run.done
 rm -f "$ready" "$done" "$out/trova_run.png"
