@@ -277,6 +277,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       LayOutMapWindow();
       return 0;
     }
+    case WM_MOVE:
+      // A full-screen dialog moves the window to the other layout without a size change.
+      LayOutMapWindow();
+      return 0;
     case WM_ACTIVATE:
       SHHandleWMActivate(window, wparam, lparam, &ActivateInfo, 0);
       if (wparam == WA_ACTIVE || wparam == WA_CLICKACTIVE) {
