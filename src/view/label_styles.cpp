@@ -139,9 +139,9 @@ int8_t LabelAngle(float dy, float dx) {
 
 namespace {
 
-// Six pixels a character, in units of 8 pixels; a leading road code counts two characters.
-uint8_t WidthValue(const pstring &label) {
-  size_t n = label.length();
+// Six pixels for each of the label's n characters, in units of 8 pixels; a leading road code
+// counts two characters.
+uint8_t WidthValue(const pstring &label, size_t n) {
   if (StartsWith(label, u"~[0x2") || StartsWith(label, u"~[0x0")) n = n >= 5 ? n - 5 : 0;
   const size_t width = (6 * n + 7) / 8;
   return static_cast<uint8_t>(width > 255 ? 255 : width);
@@ -154,13 +154,13 @@ void MeasureLabel(map_object_t &object) {
     object.label_width = object.label_height = 0;
     return;
   }
-  object.label_width = WidthValue(object.label);
+  object.label_width = WidthValue(object.label, object.label.length());
   object.label_height = 14;
 }
 
 uint8_t ShownLabelWidth(const map_object_t &object, const map_data_t &map) {
   if (object.label.empty() || MapTextCodePage(map.header) != kUtf8CodePage) return object.label_width;
-  return WidthValue(DecodeMapText(object.label, map));
+  return WidthValue(object.label, DecodedMapTextLength(object.label, kUtf8CodePage));
 }
 
 int32_t TurnedFontAngle(int32_t object_angle, bool rotated, float rotation) {

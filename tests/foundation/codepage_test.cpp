@@ -215,6 +215,7 @@ TEST(MapText, Utf8SequencesDecodeAndBrokenOnesKeepTheirBytes) {
     const pstring stored(units.c_str());
     const pstring shown = DecodeMapText(stored, kUtf8CodePage);
     EXPECT_EQ(Units(shown), c.shown) << c.what;
+    EXPECT_EQ(DecodedMapTextLength(stored, kUtf8CodePage), c.shown.size()) << c.what;
     EXPECT_EQ(Units(EncodeMapText(shown, kUtf8CodePage)), units) << c.what << ": back to the same bytes";
   }
   // What the stored text cannot spell stays as it was typed: a lone surrogate.
