@@ -13,58 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_polish_map.h"
 #include "formats/polish/txt_loader.h"
 #include "formats/polish/txt_saver.h"
 #include "model/map_data.h"
 
 namespace {
-
-std::vector<unsigned char> &MapBytes() {
-  static std::vector<unsigned char> bytes = [] {
-    std::string path = "polish-bench.mp";
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-      std::fclose(f);
-    } else {
-      std::string command = "python3 '" TROVA_SOURCE_DIR "/bench/make_polish_map.py' " + path;
-      if (std::system(command.c_str()) != 0) std::abort();
-    }
-    // Read at its exact size: a growing buffer would leave a high-water mark of its own.
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f || std::fseek(f, 0, SEEK_END) != 0) std::abort();
-    long size = std::ftell(f);
-    std::vector<unsigned char> data(size > 0 ? static_cast<size_t>(size) : 0);
-    std::rewind(f);
-    if (std::fread(data.data(), 1, data.size(), f) != data.size()) std::abort();
-    std::fclose(f);
-    return data;
-  }();
-  return bytes;
-}
-
-// Resident set size now and its high-water mark since the last ResetPeak, in MB.
-double StatusMegabytes(const char *field) {
-  double kb = 0;
-  if (FILE *f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f))
-      if (std::strncmp(line, field, std::strlen(field)) == 0) kb = std::atof(line + std::strlen(field));
-    std::fclose(f);
-  }
-  return kb * 1024.0 / 1e6;
-}
-
-void ResetPeak() {
-  FILE *f = std::fopen("/proc/self/clear_refs", "w");
-  if (!f || std::fputs("5", f) < 0 || std::fclose(f) != 0) {
-    std::fprintf(stderr, "cannot reset the peak resident size\n");
-    std::abort();
-  }
-}
-
-double HeapMegabytes() {
-  struct mallinfo2 info = mallinfo2();
-  return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
-}
 
 // Counts what the saver writes and keeps nothing.
 class CNullFile : public COutputFile {
@@ -76,12 +30,12 @@ class CNullFile : public COutputFile {
 };
 
 void BM_LoadPolishMap(benchmark::State &state) {
-  std::vector<unsigned char> &bytes = MapBytes();
+  std::vector<unsigned char> &bytes = bench::PolishMapBytes();
   double peak = 0, held = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const double rss_before = StatusMegabytes("VmRSS:"), heap_before = HeapMegabytes();
-    ResetPeak();
+    const double rss_before = bench::StatusMegabytes("VmRSS:"), heap_before = bench::HeapMegabytes();
+    bench::ResetPeak();
     state.ResumeTiming();
     auto map = std::make_unique<map_data_t>();
     {
@@ -89,8 +43,8 @@ void BM_LoadPolishMap(benchmark::State &state) {
       benchmark::DoNotOptimize(loader.Load(bytes.data(), bytes.size(), u"bench.mp", map.get()));
     }
     state.PauseTiming();  // freeing the map is no part of loading it
-    peak = std::max(peak, StatusMegabytes("VmHWM:") - rss_before);
-    held = HeapMegabytes() - heap_before;
+    peak = std::max(peak, bench::StatusMegabytes("VmHWM:") - rss_before);
+    held = bench::HeapMegabytes() - heap_before;
     map.reset();
     malloc_trim(0);  // the next load starts from the memory it would find in a fresh program
     state.ResumeTiming();
@@ -105,7 +59,7 @@ void BM_LoadPolishMap(benchmark::State &state) {
 BENCHMARK(BM_LoadPolishMap)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SavePolishMap(benchmark::State &state) {
-  std::vector<unsigned char> &bytes = MapBytes();
+  std::vector<unsigned char> &bytes = bench::PolishMapBytes();
   map_data_t map;
   CTxtLoader loader;
   loader.Load(bytes.data(), bytes.size(), u"bench.mp", &map);

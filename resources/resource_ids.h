@@ -14,6 +14,8 @@
 #define IDC_FILTER_LABEL_TEXT 1154
 #define IDC_SAVE_AS_BROWSE 1221
 #define IDC_SAVE_AS_PATH 1265
+// "Code:" field of the "Change Object Type" dialog.
+#define IDC_CHANGE_TYPE_CODE 1280
 
 // Strings.
 #define IDS_READY 2

@@ -1,5 +1,6 @@
 #include "editing/undo_history.h"
 
+#include <new>
 #include <unordered_set>
 
 #include "foundation/cs_lock.h"
@@ -71,6 +72,15 @@ pstring ShownActionName(const CEditAction &action) {
   return DecodeMapText(name, CurrentMapTextCodePage());
 }
 
+uint64_t BackupMemoryNeeded(const map_data_t &map) {
+  // A saturated estimate says only "at least 4 GB": never taken as fitting.
+  const uint32_t estimate = EstimateMapMemory(map);
+  if (estimate == UINT32_MAX) return UINT64_MAX;
+  constexpr uint64_t kBytesPerObject = 128;
+  const uint64_t objects = uint64_t{map.lists[0].count_added} + map.lists[1].count_added + map.lists[2].count_added;
+  return uint64_t{estimate} + estimate / 2 + kBytesPerObject * objects;
+}
+
 std::vector<selection_item_t> CopyOfSelection() {
   EnterLock(&MapLock);
   cs_lock guard(&MapLock);
@@ -88,19 +98,24 @@ bool PerformAction(CEditAction *action) {
   std::unique_ptr<CEditAction> owned(action);
   int mode = owned->GetUndoMode();
   if (mode == kUndoByBackup) {
-    uint32_t estimate;
+    uint64_t needed;
     {
       EnterLock(&MapLock);
       cs_lock guard(&MapLock);
-      estimate = EstimateMapMemory();
+      needed = BackupMemoryNeeded(TheMap);
     }
-    // A saturated estimate says only "at least 4 GB": never taken as fitting.
     const size_t available = BackupMemoryProbe();
-    if (estimate != UINT32_MAX && available > estimate) {
-      owned = std::make_unique<CBackupAction>(owned.release());
-      mode = kUndoSelf;
-    } else {
-      mode = kUndoNever;
+    mode = kUndoNever;
+    if (available > needed) {
+      auto backup = std::make_unique<CBackupAction>(owned.release());
+      // The copy is taken before anything is asked or changed: when it does not fit after all,
+      // the action is offered as one that cannot be undone.
+      if (backup->TakeCopy()) {
+        owned = std::move(backup);
+        mode = kUndoSelf;
+      } else {
+        owned.reset(backup->ReleaseWrapped());
+      }
     }
   }
   if (mode == kUndoNever && !UndoList.empty() && !AskYesNo(kCannotUndoQuestion, NameOf(*owned).c_str())) return false;
@@ -191,11 +206,26 @@ void CBackupAction::SwapWithHeld() {
   ForgetRecordsOfSwappedMap();
 }
 
+bool CBackupAction::TakeCopy() {
+  if (copied_) return true;
+  EnterLock(&MapLock);
+  cs_lock guard(&MapLock);
+  try {
+    CopyMapData(held_, TheMap);
+  } catch (const std::bad_alloc &) {
+    ClearMapData(held_);
+    EndProgress();
+    return false;
+  }
+  EndProgress();
+  copied_ = true;
+  return true;
+}
+
 bool CBackupAction::Do() {
   EnterLock(&MapLock);
   cs_lock guard(&MapLock);
-  CopyMapData(held_, TheMap);
-  EndProgress();
+  if (!TakeCopy()) return false;
   SwapWithHeld();
   if (wrapped_->Do()) return true;
   // The earlier history and the saved selections point into the map as it was.

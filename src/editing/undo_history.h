@@ -3,6 +3,7 @@
 // PerformAction puts around actions. Used on the user-interface thread, and on the loader
 // thread only while it performs the "Add File" of a join; it has no lock of its own.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,11 @@ extern std::vector<CEditAction *> RedoList;
 extern int ActionGroupLevel;
 // Free physical memory as PerformAction sees it when deciding on a whole-map backup.
 extern size_t (*BackupMemoryProbe)();
+// Free memory a whole-map backup of `map` needs: EstimateMapMemory counts the data, but the copy
+// also holds list nodes, block headers and allocator rounding, and while it is made the tables
+// that relink it. Measured here: 1.5 to 1.9 times the estimate, 100 to 270 bytes per object.
+// UINT64_MAX when the estimate saturates. The caller holds MapLock for TheMap.
+uint64_t BackupMemoryNeeded(const map_data_t &map);
 
 void UndoLastAction();
 void RedoLastAction();
@@ -51,15 +57,22 @@ class CBackupAction : public CEditAction {
   ~CBackupAction() override;
   void GetName(pstring &text) const override;
   int GetUndoMode() const override { return kUndoSelf; }
+  // Copies TheMap, unless a copy is already held. False when memory runs out: the partial copy
+  // is freed again and the map is untouched.
+  bool TakeCopy();
+  // Takes the copy if it has none (failing when that fails), then swaps and runs the action.
   bool Do() override;
   void Undo() override;
   void Redo() override;
+  // Hands the wrapped action back, for running it without a backup; only before Do.
+  CEditAction *ReleaseWrapped() { return wrapped_.release(); }
 
  private:
   void SwapWithHeld();
 
   std::unique_ptr<CEditAction> wrapped_;
   map_data_t held_;
+  bool copied_ = false;
 };
 
 // The Selection as it is now, taken under MapLock.

@@ -33,7 +33,8 @@ CBufferedFile::CBufferedFile(COutputFile &file) : file_(file), buffer_(new unsig
 
 void CBufferedFile::SetDecimals(uint32_t n) {
   decimals_ = n;
-  scale_ = static_cast<float>(std::pow(10.0, static_cast<double>(n)));
+  scale_exact_ = std::pow(10.0, static_cast<double>(n));
+  scale_ = static_cast<float>(scale_exact_);
 }
 
 void CBufferedFile::Flush() {
@@ -124,7 +125,10 @@ void CBufferedFile::WriteHex(uint32_t n) {
 
 void CBufferedFile::WriteFraction(float f) {
   if (decimals_ == 0) return;
-  uint32_t v = static_cast<uint32_t>(FloorFloatToInt(f * scale_));
+  WriteFractionDigits(static_cast<uint32_t>(FloorFloatToInt(f * scale_)));
+}
+
+void CBufferedFile::WriteFractionDigits(uint32_t v) {
   // The last decimals digits of v: at most ten are non-zero, the rest are leading zeros.
   char digits[10];
   for (int k = 9; k >= 0; --k) {
@@ -147,6 +151,18 @@ void CBufferedFile::WriteReal(float v) {
   if (v < 0) {
     Write("-", 1);
     v = -v;
+  }
+  // Rounded in double: half a step of the last digit added in float is lost above 128, and
+  // the float nearest the written digits must be the float that was written.
+  if (decimals_ <= kExactDecimals) {
+    const double q = std::floor(static_cast<double>(v) * scale_exact_ + 0.5);
+    if (q < kExactLimit) {
+      const double whole = std::floor(q / scale_exact_);
+      WriteUnsigned(whole < 4294967295.0 ? static_cast<uint32_t>(whole) : UINT32_MAX);
+      Write(".", 1);
+      if (decimals_) WriteFractionDigits(static_cast<uint32_t>(q - whole * scale_exact_));
+      return;
+    }
   }
   float q = v + 0.5f / scale_;
   int32_t i = FloorFloatToInt(q);

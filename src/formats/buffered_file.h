@@ -43,7 +43,8 @@ class CBufferedFile {
   // Exactly decimals digits of floor(f * 10^decimals), with leading zeros.
   void WriteFraction(float f);
   // Fixed-point form of the format's coordinates: "-" when negative, integer part, ".",
-  // decimals digits, rounded at the last digit. 13. for 12.7 with no decimals.
+  // decimals digits, rounded at the last digit. 13. for 12.7 with no decimals. The float is
+  // rounded as the double it stands for, so that reading the text back gives the same float.
   void WriteReal(float v);
   void Printf(const char *format, ...)
 #if defined(__GNUC__)
@@ -62,6 +63,11 @@ class CBufferedFile {
   uint32_t Decimals() const { return decimals_; }
 
  private:
+  // Up to this many decimals WriteReal rounds in double; the scaled value stays below 2^53.
+  static constexpr uint32_t kExactDecimals = 9;
+  static constexpr double kExactLimit = 9007199254740992.0;
+
+  void WriteFractionDigits(uint32_t v);
   void Append(const void *bytes, uint32_t count);
   void WriteDirect(const void *bytes, uint32_t count);
 
@@ -73,4 +79,5 @@ class CBufferedFile {
   bool error_ = false;
   uint32_t decimals_ = 0;
   float scale_ = 1.0f;
+  double scale_exact_ = 1.0;
 };

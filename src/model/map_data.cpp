@@ -27,7 +27,11 @@ void DestroyMapData(map_data_t &map) {
   map.nodes.clear();
   map.source_files.clear();
   map.attachments.clear();
-  for (object_list_t &list : map.lists) list.objects.clear();
+  map.attachment_index.Reset();
+  for (object_list_t &list : map.lists) {
+    list.objects.clear();
+    list.index.Reset();
+  }
   map.highways.clear();
   map.zips.clear();
   map.cities.clear();
@@ -48,6 +52,7 @@ void ClearMapData(map_data_t &map) {
   map.zoom.clear();
   for (object_list_t &list : map.lists) {
     list.objects.clear();
+    list.index.Reset();
     list.count_added = 0;
   }
   map.countries.clear();
@@ -59,6 +64,7 @@ void ClearMapData(map_data_t &map) {
   map.type_set = &NullTypeSet;
   for (image_t &image : map.attachments) ResetImage(image);
   map.attachments.clear();
+  map.attachment_index.Reset();
   map.source_files.clear();
   map.nodes.clear();
   map.restrictions.clear();
@@ -86,8 +92,11 @@ void SwapMapData(map_data_t &a, map_data_t &b) noexcept {
   for (int k = 0; k < 3; ++k) {
     a.lists[k].objects.swap(b.lists[k].objects);
     swap(a.lists[k].count_added, b.lists[k].count_added);
+    // The items move with their lists, so each index stays true of the list it goes with.
+    a.lists[k].index.swap(b.lists[k].index);
   }
   a.attachments.swap(b.attachments);
+  a.attachment_index.swap(b.attachment_index);
   a.source_files.swap(b.source_files);
   a.nodes.swap(b.nodes);
   a.restrictions.swap(b.restrictions);
@@ -113,10 +122,11 @@ map_object_t *AddNewObject(map_data_t &map, unsigned kind) {
   return object;
 }
 
-void SortObjectsByArea(std::list<map_object_t> &list) {
+void SortObjectsByArea(object_list_t &list) {
   // std::list::sort is a stable merge sort that relinks nodes; an object of a later run moves
   // ahead only when its key is strictly greater.
-  list.sort([](const map_object_t &a, const map_object_t &b) { return a.area_key > b.area_key; });
+  list.objects.sort([](const map_object_t &a, const map_object_t &b) { return a.area_key > b.area_key; });
+  list.index.Invalidate();
 }
 
 namespace {
@@ -224,7 +234,9 @@ void CopyMapData(map_data_t &target, const map_data_t &source) {
     if (total) SetProgressPercent(static_cast<int32_t>(copied * 100 / total));
   }
 
-  SortObjectsByArea(target.lists[kKindPolygon].objects);
+  SortObjectsByArea(target.lists[kKindPolygon]);
+  // The images were copied as a list.
+  target.attachment_index.Invalidate();
 
   for (const restriction_t &r : source.restrictions) {
     restriction_t &copy = target.restrictions.emplace_back();

@@ -14,6 +14,7 @@
 #include "model/attachments.h"
 #include "model/map_header.h"
 #include "model/map_object.h"
+#include "model/object_index.h"
 #include "model/postal_items.h"
 
 struct type_set_t;
@@ -22,6 +23,8 @@ struct object_list_t {
   std::list<map_object_t> objects;
   // Objects ever added; deletion only sets a flag, so this never goes down.
   uint32_t count_added = 0;
+  // Where the objects lie; see model/object_index.h for what keeps it true.
+  object_index_t index;
 };
 
 struct map_data_t {
@@ -46,6 +49,7 @@ struct map_data_t {
   // Indexed by kind: points, polylines, polygons (the last in area order, larger key first).
   object_list_t lists[3];
   std::list<image_t> attachments;
+  image_index_t attachment_index;
   // Every file objects came from, in loading order.
   std::list<file_ref_t> source_files;
   std::list<routing_node_t> nodes;
@@ -87,4 +91,16 @@ inline void CopyMapData(map_data_t &target) { CopyMapData(target, TheMap); }
 // (no source text). The caller sets its kind.
 map_object_t *AddNewObject(map_data_t &map, unsigned kind);
 // Stable sort, larger area key first.
-void SortObjectsByArea(std::list<map_object_t> &list);
+void SortObjectsByArea(object_list_t &list);
+
+// Calls visit(object) for every object of map.lists[kind] whose box meets rect, in list order,
+// until visit returns false; false when it did. Answered by the list's index where it can.
+template <class Visit>
+bool ForEachObjectInRect(map_data_t &map, unsigned kind, const rect_t &rect, Visit &&visit) {
+  return VisitItemsInRect(map.lists[kind].objects, map.lists[kind].index, rect, visit);
+}
+// Likewise for the attached images, by their bounds.
+template <class Visit>
+bool ForEachImageInRect(map_data_t &map, const rect_t &rect, Visit &&visit) {
+  return VisitItemsInRect(map.attachments, map.attachment_index, rect, visit);
+}

@@ -243,7 +243,7 @@ void JoinMapData(map_data_t &target, map_data_t &joined) {
     to.objects.splice(to.objects.begin(), from.objects);
     to.count_added += from.count_added;
     from.count_added = 0;
-    if (kind == kKindPolygon) SortObjectsByArea(to.objects);
+    if (kind == kKindPolygon) SortObjectsByArea(to);
   }
 
   ExchangeOrAppend(target.countries, joined.countries);
@@ -280,6 +280,9 @@ void JoinMapData(map_data_t &target, map_data_t &joined) {
   joined.first_in_file = joined.last_in_file = nullptr;
 
   target.coord_digits = std::max(target.coord_digits, joined.coord_digits);
+  // The lists were spliced and swapped: neither map's indexes know their lists now.
+  ObjectListsChanged(target);
+  ObjectListsChanged(joined);
 }
 
 bool CanJoinTypeSets(const map_data_t &map) {

@@ -218,6 +218,7 @@ void RepositionPolygon(map_object_t &object, map_data_t &map) {
   auto to = list.begin();
   while (to != list.end() && (to == it || !(to->area_key < key))) ++to;
   list.splice(to, list, it);
+  map.lists[kKindPolygon].index.Invalidate();
 }
 
 }  // namespace
@@ -255,6 +256,7 @@ void RefreshObjectGeometry(map_object_t &object, map_data_t &map, bool repositio
   for (const object_point_t &p : object.points)
     if (!p.deleted) ExtendRectByPoint(object.bbox, point_t{p.x, p.y});
   ExtendRectByRect(map.bounds, object.bbox);
+  ObjectBoundsChanged(map, object);
   object.extent_hint = 0.0f;
   if (object.label.empty()) return;
   if (!object.elements.empty()) object.extent_hint = EstimateObjectExtent(object);

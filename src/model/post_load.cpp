@@ -76,7 +76,7 @@ int32_t FinishLoadedMap(map_data_t &map) {
     }
     ExtendRectByRect(map.bounds, o.bbox);
   }
-  SortObjectsByArea(map.lists[kKindPolygon].objects);
+  SortObjectsByArea(map.lists[kKindPolygon]);
 
   for (const image_t &image : map.attachments) ExtendRectByRect(map.bounds, image.bounds);
   rect_t &b = map.bounds;
@@ -88,6 +88,8 @@ int32_t FinishLoadedMap(map_data_t &map) {
     b.y1 += margin;
   }
   map.cos_mid_lat = static_cast<float>(std::cos(static_cast<double>((b.y0 + b.y1) * 0.008726646f)));
+  // Here, on the loader's thread, rather than in the first picture.
+  BuildObjectIndex(map);
   EndProgress();
   return kLoadDone;
 }

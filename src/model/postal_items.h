@@ -59,6 +59,8 @@ struct restriction_t {
   map_object_t *from_road = nullptr;
   map_object_t *to_road = nullptr;
   pstring time;
+  // Key lines of the section that have no field here (RestrParam=...), each with its line end.
+  pstring other_keys;
 };
 
 // Usable: not deleted, with an undeleted region that has an undeleted country.

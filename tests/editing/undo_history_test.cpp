@@ -88,7 +88,7 @@ TEST_F(HistoryTest, NamelessNoUndoActionAsksWithAnEmptyName) {
   EXPECT_EQ(trova_test::TakeServiceCalls(), (std::vector<std::string>{Question("")}));
 }
 
-// Free memory must exceed the estimate for a backup; equal is too little.
+// Free memory must exceed what the copy needs for a backup; equal is too little.
 TEST_F(HistoryTest, BackupOnlyWhenFreeMemoryExceedsTheEstimate) {
   struct Case {
     int64_t above_estimate;
@@ -99,7 +99,7 @@ TEST_F(HistoryTest, BackupOnlyWhenFreeMemoryExceedsTheEstimate) {
     ResetEditingState();
     a = AddPoint(TheMap, 1, 1);
     ASSERT_TRUE(PerformAction(new CTestLabelAction(a, u"A1")));
-    FakeFreeMemory = static_cast<size_t>(int64_t(EstimateMapMemory()) + c.above_estimate);
+    FakeFreeMemory = static_cast<size_t>(int64_t(BackupMemoryNeeded(TheMap)) + c.above_estimate);
     trova_test::TakeServiceCalls();
     trova_test::QueueYesNoAnswer(true);
     ASSERT_TRUE(PerformAction(NewDeepRelabel(u"deep", true)));

@@ -5,10 +5,16 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <unordered_set>
 
+#include "editing/actions/attachment_actions.h"
+#include "editing/actions/map_level_actions.h"
+#include "editing/actions/postal_actions.h"
 #include "editing/actions/refresh_holes.h"
 #include "editing_fixture.h"
 #include "foundation/cs_lock.h"
+#include "support/fake_bitmap.h"
+#include "test_type_sets.h"
 
 using namespace editing_test;
 
@@ -41,16 +47,118 @@ std::vector<const map_object_t *> ListInKeyOrder(const std::list<map_object_t> &
   return out;
 }
 
+// ---- Map-level state: header, level tables, type set, postal items, attachments ----------
+
+std::string Text(const pstring &text) { return ToUtf8(text.c_str()); }
+
+// Undoing an addition leaves the item in its list, deleted: a deleted item that nothing live
+// refers to is the same as none.
+template <class Item>
+void AppendPostalList(std::string &out, const char *what, const std::list<Item> &items,
+                      const std::unordered_set<const void *> &referenced) {
+  char text[96];
+  for (const Item &item : items) {
+    if (item.deleted && !referenced.count(&item)) continue;
+    std::snprintf(text, sizeof text, "%s %p index %d deleted %u '", what, static_cast<const void *>(&item), item.index,
+                  item.deleted);
+    out += text + Text(item.name) + "'";
+    if constexpr (requires { item.abbreviation; }) out += " abbr '" + Text(item.abbreviation) + "'";
+    if constexpr (requires { item.country; }) {
+      std::snprintf(text, sizeof text, " in %p", static_cast<const void *>(item.country));
+      out += text;
+    }
+    if constexpr (requires { item.region; }) {
+      std::snprintf(text, sizeof text, " in %p", static_cast<const void *>(item.region));
+      out += text;
+    }
+    out += "\n";
+  }
+}
+
+void AppendMapLevelState(std::string &out) {
+  char text[160];
+  const map_header_t &h = TheMap.header;
+  std::snprintf(text, sizeof text, "header default %u cp %u coding %d elev %d pre %d tre %d", TheMap.header_is_default,
+                h.code_page, h.label_coding, h.elevation_unit, h.preprocess, h.tre_size);
+  out += text;
+  AppendFloat(out, h.tre_margin);
+  std::snprintf(text, sizeof text, " limit %d flags %u%u%u%u%u%u%u", h.region_limit, h.transparent, h.poi_index,
+                h.poi_number_first, h.poi_zip_first, h.mg, h.numbering, h.routing);
+  out += text;
+  out += " id '" + Text(h.id) + "' name '" + Text(h.name) + "' (c) '" + Text(h.copyright) + "'";
+  for (const auto &[key, value] : h.other_keys) out += " " + Text(key) + "=" + Text(value);
+  out += "\nlevels";
+  for (size_t i = 0; i < TheMap.bits.size(); ++i) out += " " + std::to_string(TheMap.bits[i]);
+  out += " zoom";
+  for (uint32_t z : TheMap.zoom) out += " " + std::to_string(z);
+  out += "\ntype set " + ToUtf8(TheMap.type_set->name) + "\n";
+  std::unordered_set<const void *> referenced;
+  for (const region_t &r : TheMap.regions)
+    if (!r.deleted) referenced.insert(r.country);
+  for (const city_t &c : TheMap.cities)
+    if (!c.deleted) referenced.insert(c.region);
+  for (const highway_t &h : TheMap.highways)
+    if (!h.deleted) referenced.insert(h.region);
+  AppendPostalList(out, "country", TheMap.countries, referenced);
+  AppendPostalList(out, "region", TheMap.regions, referenced);
+  AppendPostalList(out, "city", TheMap.cities, referenced);
+  AppendPostalList(out, "zip", TheMap.zips, referenced);
+  AppendPostalList(out, "highway", TheMap.highways, referenced);
+  for (const image_t &image : TheMap.attachments) {
+    std::snprintf(text, sizeof text, "image %p detached %u bitmaps %p %p '", static_cast<const void *>(&image),
+                  image.detached, static_cast<const void *>(image.full.get()),
+                  static_cast<const void *>(image.reduced.get()));
+    out += text + Text(image.name) + "'";
+    AppendRect(out, image.bounds);
+    AppendFloat(out, image.value1);
+    AppendFloat(out, image.value2);
+    out += "\n";
+  }
+  for (const file_ref_t &file : TheMap.source_files) {
+    std::snprintf(text, sizeof text, "file %p detached %u '", static_cast<const void *>(&file), file.detached);
+    out += text + Text(file.name) + "'\n";
+  }
+}
+
+// The spatial index answers as a walk over the boxes would, for objects and images alike: every
+// step that moves a box has told it.
+void CheckIndexAgreesWithWalk() {
+  // The last two graze the image's edges, which its moves cross.
+  static const rect_t kQueries[] = {
+      {0, 0, 10, 10}, {0, 0, 2, 2}, {4, 4, 5, 6}, {0.9f, 0.985f, 1.6f, 0.995f}, {1.52f, 1.0f, 1.6f, 1.2f}};
+  for (const rect_t &rect : kQueries) {
+    for (unsigned kind = 0; kind < 3; ++kind) {
+      std::vector<const map_object_t *> walked, indexed;
+      for (const map_object_t &o : TheMap.lists[kind].objects)
+        if (RectsIntersect(o.bbox, rect)) walked.push_back(&o);
+      ForEachObjectInRect(TheMap, kind, rect, [&](map_object_t &o) {
+        indexed.push_back(&o);
+        return true;
+      });
+      ASSERT_EQ(indexed, walked) << "kind " << kind;
+    }
+    std::vector<const image_t *> walked, indexed;
+    for (const image_t &image : TheMap.attachments)
+      if (RectsIntersect(image.bounds, rect)) walked.push_back(&image);
+    ForEachImageInRect(TheMap, rect, [&](image_t &image) {
+      indexed.push_back(&image);
+      return true;
+    });
+    ASSERT_EQ(indexed, walked) << "images";
+  }
+}
+
 // Everything an edit may touch, with the records' addresses: after an undo the history's
 // pointers must name the live records again.
 std::string Snapshot() {
   std::string out;
-  char text[96];
+  char text[192];
   for (unsigned kind = 0; kind < 3; ++kind) {
     for (const map_object_t *object : ListInKeyOrder(TheMap.lists[kind].objects)) {
       const map_object_t &o = *object;
-      std::snprintf(text, sizeof text, "%u %p flags %02x code %04x label '%s' key", kind, static_cast<const void *>(&o),
-                    o.flags, o.type_code, Label(o).c_str());
+      std::snprintf(text, sizeof text, "%u %p flags %02x code %04x type %p end %u label '%s' key", kind,
+                    static_cast<const void *>(&o), o.flags, o.type_code, static_cast<const void *>(o.type),
+                    o.end_level, Label(o).c_str());
       out += text;
       AppendFloat(out, o.area_key);
       AppendRect(out, o.bbox);
@@ -82,6 +190,7 @@ std::string Snapshot() {
     out += text;
   }
   out += MapModified ? "\nmodified\n" : "\nsaved\n";
+  AppendMapLevelState(out);
   return out;
 }
 
@@ -170,10 +279,103 @@ class PropertyTest : public EditingTest {
       for (int r = 0; r < n; ++r) rings.push_back(Square(pos(rng), pos(rng), size(rng), rng() % 2));
       AddPolygon(rings);
     }
-    SortObjectsByArea(TheMap.lists[kKindPolygon].objects);
+    SortObjectsByArea(TheMap.lists[kKindPolygon]);
     for (int p = 0; p < 3; ++p) AddPoint(TheMap, pos(rng), pos(rng));
     map_object_t *line = AddObject(TheMap, kKindPolyline, {Element({{0, 0}, {1, 1}, {2, 0}})});
     RefreshObjectGeometry(*line, TheMap, false);
+    BuildMapLevelState();
+  }
+
+  // ---- Map-level steps: header, type set, levels, postal items, attachments ----------------
+
+  // Four levels, items spread over them, typed objects of set A, postal items, an image and a
+  // source file that two objects came from.
+  void BuildMapLevelState() {
+    TheMap.bits = {24, 22, 20, 18};
+    TheMap.zoom = {0, 1, 2, 3};
+    TheMap.header_is_default = static_cast<uint8_t>(rng() % 2);
+    TheMap.type_set = &TestSetA.set;
+    file_ref_t &file = TheMap.source_files.emplace_back();
+    file.name = u"part.mp";
+    size_t n = 0;
+    for (object_list_t &list : TheMap.lists)
+      for (map_object_t &o : list.objects) {
+        AssignObjectType(o, &TestSetA.set, 1 + rng() % 4, o.kind);
+        for (object_element_t &e : o.elements) e.level = static_cast<uint8_t>(rng() % 4);
+        for (object_point_t &p : o.points) p.level = static_cast<uint8_t>(rng() % 4);
+        o.end_level = static_cast<uint8_t>(rng() % 4);
+        if (n++ % 4 == 1) o.source_file = &file;
+      }
+    country_t &country = TheMap.countries.emplace_back();
+    country.name = u"Land";
+    region_t &region = TheMap.regions.emplace_back();
+    region.name = u"Region";
+    region.country = &country;
+    TheMap.cities.emplace_back().region = &region;
+    image_t &image = TheMap.attachments.emplace_back();
+    image.name = u"photo.jpg";
+    image.bounds = {1.0f, 1.0f, 1.5f, 1.25f};
+    image.full = std::make_shared<trova_test::CFakeBitmap>(8, 4);
+  }
+
+  template <class Item>
+  Item *NthItem(std::list<Item> &items) {
+    if (items.empty()) return nullptr;
+    auto it = items.begin();
+    std::advance(it, static_cast<ptrdiff_t>(rng() % items.size()));
+    return &*it;
+  }
+
+  CEditAction *RandomMapLevelAction() {
+    static const char16_t *const kNames[] = {u"A", u"B", u"C"};
+    const char16_t *name = kNames[rng() % 3];
+    type_set_t *other = TheMap.type_set == &TestSetA.set ? &TestSetB.set : &TestSetA.set;
+    // Indices run one past the tables now and then: such an action fails and changes nothing.
+    const uint32_t level = static_cast<uint32_t>(rng() % (TheMap.bits.size() + 1));
+    switch (rng() % 12) {
+      case 0: {
+        map_header_t header;
+        CopyMapHeader(header, TheMap.header);
+        header.name = name;
+        header.code_page = static_cast<uint16_t>(rng() % 2 ? 1252 : 0);
+        header.other_keys[u"Key"] = name;
+        return new CChangeMapHeaderAction(header);
+      }
+      case 1: return new CChangeTypeSetAction(other);
+      case 2: return new CChangeTypeSetDeepAction(other);
+      case 3: return new CChangeLevelAction(level, 16 + static_cast<uint32_t>(rng() % 9), static_cast<uint32_t>(rng() % 5));
+      case 4:
+        if (TheMap.bits.size() >= 10) return new CRemoveLevelAction(level);
+        return new CInsertLevelAction(level);
+      case 5: return new CRemoveLevelAction(level);
+      case 6:
+        switch (rng() % 5) {
+          case 0: return new CAddCountryAction(country_t{{name}, u"AB"});
+          case 1: return new CAddRegionAction(region_t{{name}, {}, NthItem(TheMap.countries)});
+          case 2: return new CAddCityAction(city_t{{name}, NthItem(TheMap.regions)});
+          case 3: return new CAddZipAction(zip_t{{name}});
+          default: return new CAddHighwayAction(highway_t{{name}, NthItem(TheMap.regions)});
+        }
+      case 7:
+        if (country_t *country = NthItem(TheMap.countries); country && rng() % 2)
+          return new CRenamePAIAction(country, name, &country->abbreviation, u"XY");
+        if (city_t *city = NthItem(TheMap.cities)) return new CRenamePAIAction(city, name);
+        break;
+      case 8:
+        if (region_t *region = NthItem(TheMap.regions)) return new CDeletePAIAction(region);
+        break;
+      case 9:
+        if (image_t *image = NthItem(TheMap.attachments)) return new CDeleteAttachmentAction(image);
+        break;
+      case 10:
+        if (file_ref_t *file = NthItem(TheMap.source_files)) return new CDeleteAttachmentAction(file);
+        break;
+      default:
+        if (image_t *image = NthItem(TheMap.attachments))
+          return new CMoveImageAction(image, 0.01f * static_cast<float>(rng() % 7), -0.02f);
+        break;
+    }
+    return new CChangeTypeSetAction(other);
   }
 
   CEditAction *RandomAction() {
@@ -181,6 +383,7 @@ class PropertyTest : public EditingTest {
     // Backups drop hidden objects, so a list may run empty.
     map_object_t *poly = NthObject(kKindPolygon, rng());
     map_object_t *any = NthObject(static_cast<unsigned>(rng() % 3), rng());
+    if (rng() % 3 == 0) return RandomMapLevelAction();
     if (!poly || !any) return NewDeep(kKindPoint, 0, 0, true);
     const size_t element = rng() % poly->elements.size();
     switch (rng() % 8) {
@@ -231,6 +434,8 @@ class PropertyTest : public EditingTest {
 };
 
 TEST_F(PropertyTest, EveryStateComesBackExactly) {
+  // Recoding works both ways between the two test sets.
+  ScopedTestConverter to_b, to_a(&TestSetB.set, &TestSetA.set, TestConvertBack);
   for (uint32_t seed = 1; seed <= 150; ++seed) {
     SCOPED_TRACE(seed);
     ResetEditingState();
@@ -272,6 +477,7 @@ TEST_F(PropertyTest, EveryStateComesBackExactly) {
       }
       ASSERT_EQ(ActionGroupLevel, 0);
       ASSERT_NO_FATAL_FAILURE(CheckSelection());
+      ASSERT_NO_FATAL_FAILURE(CheckIndexAgreesWithWalk());
     }
     while (CanUndo()) UndoLastAction();
     ASSERT_EQ(Snapshot(), *states[0]);

@@ -145,6 +145,10 @@ TEST(BufferedFile, WriteReal) {
       {6, 179.999999f, "180.000000"},
       {3, 0.0005f, "0.001"},
       {5, NAN, "0.00000"},  // never undefined, never a crash
+      // Above 128 half a step of the fifth decimal is below the float's resolution.
+      {5, 151.2f, "151.20000"},
+      {5, -179.89999f, "-179.89999"},
+      {5, 129.00003f, "129.00003"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.expected);

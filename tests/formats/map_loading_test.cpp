@@ -160,10 +160,8 @@ TEST_F(LoaderThread, ReplaceSwapsTheFirstFileAndJoinsTheRestOnce) {
   Load({town, pampa, town}, true);
   const std::vector<std::string> expected = {
       "Loading data from file '" + town + "'...",
-      "WARNING (offset 1601h): Unknown format of phone number. The number will be lost.",
       "",
       "Loading data from file '" + pampa + "'...",
-      "1 warning(s).",
       "Load time is ...",
   };
   EXPECT_EQ(LogLines(), expected);

@@ -225,3 +225,18 @@ TEST(MapText, Utf8SequencesDecodeAndBrokenOnesKeepTheirBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF-8 map text (a Polish map that came with a UTF-8 mark): sequences become characters,
+// typed characters their bytes, and bytes that are no UTF-8 keep their units both ways.
+TEST(MapText, Utf8PageDecodesSequences) {
+  const std::string bytes = "Caf\xC3\xA9 \xD0\x9C\xE6\x9D\xB1\xF0\x9F\x98\x80 \xFF!";
+  std::u16string widened;
+  for (unsigned char b : bytes) widened += static_cast<char16_t>(b < 0x80 ? b : 0xFF00 | b);
+  const pstring shown = DecodeMapText(pstring(widened.c_str()), kUtf8CodePage);
+  EXPECT_EQ(Units(shown), u"Caf\u00e9 \u041c\u6771\U0001F600 \uFFFF!");
+  EXPECT_EQ(Units(EncodeMapText(shown, kUtf8CodePage)), widened);
+}
+
+}  // namespace

@@ -141,7 +141,7 @@ TEST(MapData, SortObjectsByAreaIsStableLargerFirst) {
     o->area_key = k;
     objs.push_back(o);
   }
-  SortObjectsByArea(list);
+  SortObjectsByArea(map.lists[kKindPolygon]);
   EXPECT_EQ(ListOrder(list), (std::vector<const map_object_t *>{objs[1], objs[2], objs[0], objs[3]}));
   // The chain is a separate order and stays as created.
   EXPECT_EQ(FileOrder(map), objs);

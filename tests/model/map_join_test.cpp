@@ -528,7 +528,7 @@ TEST_F(HitTest, ToleranceSmallestPolygonAndHiddenObjects) {
   map_object_t *small = Polygon(1, 1, 2, 2);
   big->area_key = 50;
   small->area_key = 2;
-  SortObjectsByArea(map_.lists[kKindPolygon].objects);
+  SortObjectsByArea(map_.lists[kKindPolygon]);
   EXPECT_EQ(Hit(2, 2).object, small);
   small->flags = kObjDeleted;
   EXPECT_EQ(Hit(2, 2).object, big);

@@ -25,6 +25,7 @@ std::deque<bool> YesNoAnswers;
 std::atomic<void (*)(const std::string &)> CallHook{nullptr};
 std::deque<int> YesNoCancelAnswers;
 std::deque<std::pair<bool, std::u16string>> SaveAsAnswers;
+std::atomic<void (*)(int32_t)> ProgressHook{nullptr};
 
 // As the real boxes cut: 519 units, 259 for ShowError.
 std::string Boxed(const char *name, size_t units, const char *format, va_list args) {
@@ -59,6 +60,7 @@ void trova_test::ResetServiceFakes() {
   YesNoAnswers.clear();
   YesNoCancelAnswers.clear();
   SaveAsAnswers.clear();
+  ProgressHook = nullptr;
 }
 
 void trova_test::QueueYesNoCancelAnswer(int answer) {
@@ -160,7 +162,10 @@ const char16_t *LoadResString(uint32_t id) {
   }
 }
 
+void trova_test::SetProgressHook(void (*hook)(int32_t percent)) { ProgressHook = hook; }
+
 void SetProgressPercent(int32_t percent) {
+  if (auto hook = ProgressHook.load()) hook(percent);
   if (percent >= 1 && percent <= 99) ProgressPercent = percent;
 }
 

@@ -2,6 +2,7 @@
 // Recording fakes of the user-interface services (view, GPS, shell) and of the
 // "Message Log" dialog. Every call is recorded as one line of text, e.g.
 // "RedrawMap", "ShowError: Can't create file ...", "MouseModes[3].Reset".
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ void ResetServiceFakes();
 void QueueYesNoAnswer(bool yes);
 // Called with every recorded line on the calling thread (null: none).
 void SetServiceCallHook(void (*hook)(const std::string &line));
+// Called with every value SetProgressPercent is given (null: none); it may throw, as an
+// allocation failing in the middle of a long operation would.
+void SetProgressHook(void (*hook)(int32_t percent));
 // Answers of the next AskYesNoCancel calls (kAnswerYes, kAnswerNo, kAnswerCancel); Cancel when
 // none is queued.
 void QueueYesNoCancelAnswer(int answer);

@@ -1,6 +1,8 @@
 #include "support/test_paths.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace trova_test {
@@ -34,6 +36,25 @@ std::vector<unsigned char> ReadFileBytes(const std::string &path) {
   std::fclose(f);
   if (failed) throw std::runtime_error("cannot read " + path);
   return bytes;
+}
+
+std::string GeneratedFolder(const std::string &name) {
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::canonical("/proc/self/exe", error).parent_path();
+  if (error) base = std::filesystem::current_path();
+  const std::filesystem::path folder = base / "generated" / name;
+  std::filesystem::remove_all(folder, error);
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+bool ToolInstalled(const std::string &tool) {
+#ifdef _WIN32
+  (void)tool;
+  return false;
+#else
+  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+#endif
 }
 
 }  // namespace trova_test

@@ -12,4 +12,10 @@ std::string TestData(const std::string &relative);
 // Whole contents of a file; throws std::runtime_error naming it when it cannot be read.
 std::vector<unsigned char> ReadFileBytes(const std::string &path);
 
+// An empty folder for files that other programs make at test time, in the build folder beside
+// the test binary; what an earlier run left there is removed first.
+std::string GeneratedFolder(const std::string &name);
+// Whether a command of that name can be run here.
+bool ToolInstalled(const std::string &tool);
+
 }  // namespace trova_test

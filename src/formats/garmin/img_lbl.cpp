@@ -17,6 +17,27 @@ namespace {
 // Facilities read for one exit at the most when its list lacks the last-facility mark.
 constexpr unsigned kMaxExitFacilities = 255;
 
+// Street number, street, city, zip code, phone.
+constexpr uint8_t kPoiAddressFields = 0x1F;
+
+// A POI's own flags number only the fields that the global flags declare: with global flags
+// 0x15 (number, city, phone) its bit 1 stands for the city. The result has the global bits.
+uint8_t PoiFieldFlags(uint8_t global, uint8_t own) {
+  uint8_t flags = 0;
+  for (int bit = 0, k = 0; bit < 8; ++bit) {
+    if (!(global & 1u << bit)) continue;
+    if (own & 1u << k) flags |= static_cast<uint8_t>(1u << bit);
+    ++k;
+  }
+  return flags;
+}
+
+// A street number or phone that is not digits alone is a label: three bytes, the high byte of
+// the offset first (its top bit clear tells it from packed digits), then the low 16 bits.
+uint32_t TextFieldLabel(const CImgBytes &rec, uint64_t at) {
+  return static_cast<uint32_t>(rec.U8(at) & 0x3F) << 16 | rec.U16(at + 1);
+}
+
 bool OneBasedIndex(uint32_t index, size_t count) { return index >= 1 && index - 1 < count; }
 
 char Digit(unsigned v) { return v == 10 ? '-' : static_cast<char>('0' + v); }
@@ -102,16 +123,53 @@ void DecodeLabel6Bit(img_label_buffer_t &buffer, uint8_t code, CImgLog *log) {
   }
 }
 
-const pstring &CImgLabelTable::Find(uint32_t key) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                             [](const std::pair<uint32_t, pstring> &e, uint32_t k) { return e.first < k; });
-  return it != entries_.end() && it->first == key ? it->second : empty_;
+void CImgLabelTable::Reset(const CImgBytes &data, uint8_t coding, CImgLog *log) {
+  data_ = data;
+  coding_ = coding;
+  log_ = log;
+  decoded_.clear();
 }
 
-bool CImgLabelTable::Contains(uint32_t key) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                             [](const std::pair<uint32_t, pstring> &e, uint32_t k) { return e.first < k; });
-  return it != entries_.end() && it->first == key;
+const pstring &CImgLabelTable::Find(uint32_t key) {
+  if (!Contains(key)) return empty_;
+  auto it = decoded_.find(key);
+  if (it == decoded_.end()) it = decoded_.emplace(key, Decode(key)).first;
+  return it->second;
+}
+
+pstring CImgLabelTable::Decode(uint64_t pos) const {
+  const uint64_t size = data_.size();
+  img_label_buffer_t buffer;
+  if (coding_ == 6) {
+    // Every character takes at most two codes, so a label longer than that is damage.
+    for (int codes = 0; pos < size && buffer.count < kImgLabelChars && codes < 2 * kImgLabelChars; pos += 3) {
+      // At the end of the data only the codes whose bits are all there are read.
+      const uint64_t left = size - pos;
+      const int available = left >= 3 ? 4 : static_cast<int>(left);
+      const uint8_t b0 = data_.U8(pos), b1 = data_.U8(pos + 1), b2 = data_.U8(pos + 2);
+      const uint8_t group[4] = {static_cast<uint8_t>(b0 >> 2), static_cast<uint8_t>((b0 & 3) << 4 | b1 >> 4),
+                                static_cast<uint8_t>((b1 & 0x0F) << 2 | b2 >> 6), static_cast<uint8_t>(b2 & 0x3F)};
+      for (int j = 0; j < available; ++j, ++codes) {
+        if (group[j] > 0x2F) return buffer.count ? pstring(buffer.chars, buffer.count) : pstring();
+        DecodeLabel6Bit(buffer, group[j], log_);
+      }
+    }
+  } else {
+    // Bytes met when 122 characters are held are dropped, so the walk can stop there.
+    while (pos < size && buffer.count < kImgLabel8BitLimit) {
+      const uint8_t b = data_.U8(pos++);
+      if (b == 0) break;
+      if ((b >= 0x01 && b <= 0x06) || (b >= 0x1B && b <= 0x1F)) {
+        char text[8];
+        snprintf(text, sizeof text, "~[0x%02x]", b);
+        AppendLabelChar(buffer, text);
+      } else {
+        const char text[2] = {static_cast<char>(b), 0};
+        AppendLabelChar(buffer, text);
+      }
+    }
+  }
+  return buffer.count ? pstring(buffer.chars, buffer.count) : pstring();
 }
 
 int CImgSubmapReader::ReadLbl() {
@@ -149,70 +207,10 @@ int CImgSubmapReader::ReadLbl() {
   }
   label_shift_ = lbl_.U8(0x1D);
 
-  const int result = ReadLabels();
-  if (result != kImgDone) return result;
+  labels_.Reset(Section(lbl_, lbl_.U32(0x15), lbl_.U32(0x19), "LBL label data"), coding_, &log_);
+  if (Interrupted()) return kImgInterrupted;
   ReadCopyright();
   ReadPostalTables();
-  return kImgDone;
-}
-
-int CImgSubmapReader::ReadLabels() {
-  const CImgBytes data = Section(lbl_, lbl_.U32(0x15), lbl_.U32(0x19), "LBL label data");
-  const uint64_t size = data.size();
-  uint64_t pos = 0;
-  img_label_buffer_t buffer;
-  while (pos < size) {
-    if (Interrupted()) return kImgInterrupted;
-    const uint32_t key = static_cast<uint32_t>(pos);
-    buffer.count = 0;
-    buffer.set = kImgSetNormal;
-    if (coding_ == 6) {
-      for (;;) {
-        if (pos >= size) break;
-        // At the end of the data only the codes whose bits are all there are read.
-        const uint64_t left = size - pos;
-        const int available = left >= 3 ? 4 : static_cast<int>(left);
-        const uint8_t b0 = data.U8(pos), b1 = data.U8(pos + 1), b2 = data.U8(pos + 2);
-        const uint8_t codes[4] = {static_cast<uint8_t>(b0 >> 2), static_cast<uint8_t>((b0 & 3) << 4 | b1 >> 4),
-                                  static_cast<uint8_t>((b1 & 0x0F) << 2 | b2 >> 6), static_cast<uint8_t>(b2 & 0x3F)};
-        // An end code has its two top bits in one byte; the next label starts after that byte.
-        static const uint8_t kEndAdvance[4] = {1, 1, 2, 3};
-        int end = -1;
-        for (int j = 0; j < available; ++j) {
-          if (codes[j] > 0x2F) {
-            end = j;
-            break;
-          }
-          DecodeLabel6Bit(buffer, codes[j], &log_);
-        }
-        if (end >= 0) {
-          pos += kEndAdvance[end];
-          break;
-        }
-        if (available < 4) {
-          pos = size;
-          break;
-        }
-        pos += 3;
-      }
-      if (label_shift_ == 1 && (pos & 1)) ++pos;
-    } else {
-      while (pos < size) {
-        const uint8_t b = data.U8(pos++);
-        if (b == 0) break;
-        if (buffer.count >= kImgLabel8BitLimit) continue;
-        if ((b >= 0x01 && b <= 0x06) || (b >= 0x1B && b <= 0x1F)) {
-          char text[8];
-          snprintf(text, sizeof text, "~[0x%02x]", b);
-          AppendLabelChar(buffer, text);
-        } else {
-          const char text[2] = {static_cast<char>(b), 0};
-          AppendLabelChar(buffer, text);
-        }
-      }
-    }
-    labels_.Add(key, buffer.count ? pstring(buffer.chars, buffer.count) : pstring());
-  }
   return kImgDone;
 }
 
@@ -364,17 +362,17 @@ void CImgSubmapReader::NameCitiesByIndexedPoints() {
 }
 
 void CImgSubmapReader::ApplyPoiProperties(img_object_t &object, uint64_t record, uint8_t type_byte) {
-  const bool exit = type_byte >= 0x20 && type_byte <= 0x27;
-  const bool address = type_byte >= 0x29 && type_byte <= 0x30;
-  if (!exit && !address) return;
   const CImgBytes rec = poi_properties_.From(record);
-  auto poi = std::make_unique<img_poi_t>();
   const bool has_flags = rec.U24(0) & 0x800000;
-  if (exit)
+  auto poi = std::make_unique<img_poi_t>();
+  if (type_byte >= 0x20 && type_byte <= 0x27) {
     ReadExitData(object.label, *poi, rec, has_flags ? 4 : 3);
-  else
-    ReadAddressData(object, *poi, rec, has_flags ? 4 : 3,
-                    has_flags ? static_cast<uint8_t>(rec.U8(3) & 0x1F) : global_poi_flags_);
+  } else {
+    // Any point may carry an address, not only the address types.
+    const uint8_t flags = has_flags ? PoiFieldFlags(global_poi_flags_, rec.U8(3)) : global_poi_flags_;
+    if (!(flags & kPoiAddressFields)) return;
+    ReadAddressData(object, *poi, rec, has_flags ? 4 : 3, flags);
+  }
   object.poi = std::move(poi);
 }
 
@@ -423,9 +421,15 @@ void CImgSubmapReader::ReadAddressData(img_object_t &object, img_poi_t &poi, con
   if (flags & 0x01) {
     const uint8_t first = rec.U8(at);
     if (!(first & 0x80)) {
-      log_.WarningAt(where, "Unknown format for street numbering in POI address of '%s'. The number will be lost.",
-                     NarrowImgText(object.label).c_str());
-      poi.house_number = pstring();
+      const uint32_t label = TextFieldLabel(rec, at);
+      if (labels_.Contains(LabelKey(label))) {
+        poi.house_number = Label(label);
+      } else {
+        log_.WarningAt(where, "Unknown format for street numbering in POI address of '%s'. The number will be lost.",
+                       NarrowImgText(object.label).c_str());
+        poi.house_number = pstring();
+      }
+      at += 3;
     } else {
       std::string number;
       uint64_t i = 0;
@@ -471,7 +475,11 @@ void CImgSubmapReader::ReadAddressData(img_object_t &object, img_poi_t &poi, con
   }
   if (flags & 0x10) {
     if (!(rec.U8(at) & 0x80)) {
-      log_.WarningAt(where, "Unknown format of phone number. The number will be lost.");
+      const uint32_t label = TextFieldLabel(rec, at);
+      if (labels_.Contains(LabelKey(label)))
+        poi.phone = Label(label);
+      else
+        log_.WarningAt(where, "Unknown format of phone number. The number will be lost.");
       return;
     }
     std::string phone;

@@ -103,14 +103,18 @@ void DecodeRgnPolyBits(const uint8_t *stream, uint32_t length, uint32_t shift, u
 
   uint32_t px = static_cast<uint32_t>(start_x), py = static_cast<uint32_t>(start_y);
   while (bits.Has(per_point)) {
+    // The writer fills the last byte with zero bits: a zero step that starts inside that byte
+    // is padding, not a point.
+    const bool in_last_byte = bits.position() + 8 > bits.total();
     if (extra_bit) bits.Skip(1);
-    int64_t raw;
+    int64_t raw, raw_y;
     if (!ReadDelta(bits, x, &raw)) break;
+    if (!ReadDelta(bits, y, &raw_y)) break;
+    if (in_last_byte && raw == 0 && raw_y == 0) break;
     int32_t dx = Shifted(raw, shift);
     if (dx >= (1 << 23)) dx -= 1 << 24;
     if (dx < 0 && -static_cast<int64_t>(dx) >= kWrapStep) dx += 1 << 24;
-    if (!ReadDelta(bits, y, &raw)) break;
-    int32_t dy = Shifted(raw, shift);
+    int32_t dy = Shifted(raw_y, shift);
     if (dy >= (1 << 23)) dy -= 1 << 24;
     px += static_cast<uint32_t>(dx);
     py += static_cast<uint32_t>(dy);

@@ -4,6 +4,7 @@
 // items, img_rgn.cpp the object records.
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,17 +31,23 @@ struct img_subdivision_t {
   bool present[4] = {false, false, false, false};
 };
 
-// Labels by byte offset in the label data, decoded once before any object is read.
+// Labels by byte offset in the label data. Each is decoded from the offset that refers to it,
+// the first time it is asked for: a walk from offset 0 goes astray where the writer leaves a
+// gap (mkgmap puts the empty label there as two zero bytes in 6-bit data).
 class CImgLabelTable {
  public:
-  void Add(uint32_t key, pstring text) { entries_.emplace_back(key, std::move(text)); }
-  // The empty text for an offset that holds no label.
-  const pstring &Find(uint32_t key) const;
-  bool Contains(uint32_t key) const;
+  void Reset(const CImgBytes &data, uint8_t coding, CImgLog *log);
+  // The empty text for an offset past the label data.
+  const pstring &Find(uint32_t key);
+  bool Contains(uint32_t key) const { return key < data_.size(); }
 
  private:
-  // Filled in increasing key order.
-  std::vector<std::pair<uint32_t, pstring>> entries_;
+  pstring Decode(uint64_t pos) const;
+
+  CImgBytes data_;
+  uint8_t coding_ = 6;
+  CImgLog *log_ = nullptr;
+  std::unordered_map<uint32_t, pstring> decoded_;
   pstring empty_;
 };
 
@@ -64,7 +71,6 @@ class CImgSubmapReader {
 
   // img_lbl.cpp
   int ReadLbl();
-  int ReadLabels();
   void ReadCopyright();
   void ReadPostalTables();
   void NameCitiesByIndexedPoints();
@@ -72,7 +78,7 @@ class CImgSubmapReader {
   void ReadExitData(const pstring &label, img_poi_t &poi, const CImgBytes &rec, uint64_t at);
   void ReadAddressData(img_object_t &object, img_poi_t &poi, const CImgBytes &rec, uint64_t at, uint8_t flags);
   // The label at a record's offset, shifted back to a byte offset.
-  const pstring &Label(uint32_t offset) const { return labels_.Find(LabelKey(offset)); }
+  const pstring &Label(uint32_t offset) { return labels_.Find(LabelKey(offset)); }
   uint32_t LabelKey(uint32_t offset) const {
     const uint64_t key = label_shift_ < 32 ? static_cast<uint64_t>(offset) << label_shift_ : UINT64_MAX;
     return key <= UINT32_MAX ? static_cast<uint32_t>(key) : UINT32_MAX;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/codepage.h"
 #include "foundation/format_text.h"
 #include "foundation/geometry.h"
 #include "formats/loader_flags.h"
@@ -76,13 +77,14 @@ void CTxtLoader::Reset() {
 
 int32_t CTxtLoader::Load(const unsigned char *data, size_t size, const char16_t *path, map_data_t *map) {
   const char *bytes = reinterpret_cast<const char *>(data);
+  bool utf8 = false;
   switch (FindByteOrderMark(bytes, size)) {
     case byte_order_mark_t::utf16:
       LogMessage("ERROR: Input file is in Unicode.");
       return kLoadFailed;
     case byte_order_mark_t::utf8:
-      LogMessage("ERROR: Input file is in UTF-8.");
-      return kLoadFailed;
+      utf8 = true;
+      break;
     case byte_order_mark_t::none:
       break;
   }
@@ -100,8 +102,10 @@ int32_t CTxtLoader::Load(const unsigned char *data, size_t size, const char16_t 
   source_file_->detached = 0;
   source_file_->attached = 0;
   Reset();
+  // The mark is no part of the text; offsets still count from the start of the file.
+  if (utf8) raw_start_ = begin_ + kUtf8MarkSize;
 
-  for (const char *line = begin_; line < end_;) {
+  for (const char *line = utf8 ? begin_ + kUtf8MarkSize : begin_; line < end_;) {
     line = ParseLine(line);
     if (LoadInterrupt.load()) return kLoadInterrupted;
   }
@@ -111,6 +115,8 @@ int32_t CTxtLoader::Load(const unsigned char *data, size_t size, const char16_t 
     if (state_ != state_t::before_first) CloseSection(end_, end_);
   }
   if (!header_seen_) LogWarningA("No [IMG ID] section found.");
+  // Text after the mark is UTF-8 unless the header names another code page.
+  if (utf8 && map->header.code_page == 0) map->header.code_page = kUtf8CodePage;
   map->coord_digits = 5;
   TransformToWgs84();
   ResolveRestrictions();
@@ -222,6 +228,7 @@ void CTxtLoader::ParseSectionLine(std::string_view line, const char *line_end) {
     case section_t::restrict:
       state_ = state_t::restriction;
       restrictions_at_section_ = restrictions_.size();
+      restrict_keys_before_ = pstring();
       restrict_header_ = line.data();
       traff_points_seen_ = false;
       break;
@@ -827,6 +834,8 @@ void CTxtLoader::ParseRestrictKey(std::string_view line) {
       r.from_node = FindOrCreateRoutingNode(ids[0]);
       r.via_node = FindOrCreateRoutingNode(ids[1]);
       r.to_node = FindOrCreateRoutingNode(ids[2]);
+      r.other_keys = std::move(restrict_keys_before_);
+      restrict_keys_before_ = pstring();
       restrictions_.push_back({&r, 0, 0, false});
       return;
     }
@@ -858,6 +867,12 @@ void CTxtLoader::ParseRestrictKey(std::string_view line) {
       return;
     }
     case restrict_key_t::other:
+      // Nod= is written from the nodes; other keys stay with the restriction they follow.
+      if (StartsWithNoCase(line, "Nod=")) return;
+      if (has_own)
+        restrictions_.back().restriction->other_keys.append(line.data(), line.size());
+      else
+        restrict_keys_before_.append(line.data(), line.size());
       return;
   }
 }

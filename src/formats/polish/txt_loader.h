@@ -137,6 +137,8 @@ class CTxtLoader : public CMapLoader {
   std::vector<pending_restriction_t> restrictions_;
   // Of the open [Restrict] section: how many restrictions it began with.
   size_t restrictions_at_section_ = 0;
+  // Keys of the open [Restrict] section met before its TraffPoints=.
+  pstring restrict_keys_before_;
   const char *restrict_header_ = nullptr;
   bool traff_points_seen_ = false;
   // Built from Datum=Custom:...; the points are converted to WGS 84 after the last line.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "formats/buffered_file.h"
+#include "foundation/codepage.h"
 #include "formats/message_log.h"
 #include "formats/polish/txt_loader.h"
 #include "formats/polish/txt_syntax.h"
@@ -37,6 +38,21 @@ class CWriter {
   // Texts written with their full length.
   CWriter &Whole(const pstring &s) {
     f_.WriteText(s.c_str(), static_cast<uint32_t>(s.length()));
+    return *this;
+  }
+  // Lines kept as they were read, each ended with CR LF: a map that came with LF alone would
+  // otherwise be saved with mixed line ends.
+  CWriter &Lines(const pstring &s) {
+    const char16_t *text = s.c_str();
+    const size_t n = TextLength(text);
+    size_t done = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (text[i] != u'\n' || (i > 0 && text[i - 1] == u'\r')) continue;
+      f_.WriteText(text + done, static_cast<uint32_t>(i - done));
+      f_.Write("\r\n", 2);
+      done = i + 1;
+    }
+    f_.WriteText(text + done, static_cast<uint32_t>(n - done));
     return *this;
   }
   CWriter &Hex(uint32_t n) {
@@ -80,7 +96,8 @@ void WriteHeader(CWriter &w, map_data_t &map, uint32_t &digits) {
   }
   if (h.elevation_unit == 1) w << "Elevation=M\r\n";
   if (h.preprocess >= 0 && h.preprocess <= 2) w << "Preprocess=" << std::string_view(&"NGF"[h.preprocess], 1) << "\r\n";
-  if (h.code_page != 0) w << "CodePage=" << uint32_t{h.code_page} << "\r\n";
+  // The map compiler reads a map without CodePage= as UTF-8 and refuses the number 65001.
+  if (h.code_page != 0 && h.code_page != kUtf8CodePage) w << "CodePage=" << uint32_t{h.code_page} << "\r\n";
   if (h.label_coding == 9)
     w << "LblCoding=9\r\n";
   else if (h.label_coding != 6)
@@ -209,7 +226,8 @@ void WriteRestrictions(CWriter &w, map_data_t &map) {
     w << "[Restrict]\r\nNod=" << r.via_node->id << "\r\nTraffPoints=" << r.from_node->id << "," << r.via_node->id
       << "," << r.to_node->id << "\r\nTraffRoads=" << static_cast<uint32_t>(r.from_road->extra->road_id) << ","
       << static_cast<uint32_t>(r.to_road->extra->road_id) << "\r\nTime=";
-    w.Whole(r.time) << "\r\n[END-Restrict]\r\n\r\n";
+    w.Whole(r.time) << "\r\n";
+    w.Lines(r.other_keys) << "[END-Restrict]\r\n\r\n";
   }
 }
 
@@ -218,7 +236,10 @@ void WriteObject(CWriter &w, map_data_t &map, map_object_t &o, file_ref_t *new_f
   o.source_line = w.f_.Line();
   o.source_offset = static_cast<int32_t>(w.f_.Total());
   o.source_file = new_file;
-  if (!o.comment.empty()) w << FormatComment(o.comment.c_str(), o.comment.length());
+  if (!o.comment.empty()) {
+    const std::string comment = FormatComment(o.comment.c_str(), o.comment.length());
+    w.Lines(pstring(comment.data(), comment.size()));
+  }
   bool city = (o.flags & kObjCity) != 0;
   w << ObjectSectionHeader(o.kind, city, new_naming) << "\r\nType=0x";
   w.Hex(SavedTypeCode(o.type_code, o.kind, city, new_naming)) << "\r\n";
@@ -270,7 +291,7 @@ void WriteObject(CWriter &w, map_data_t &map, map_object_t &o, file_ref_t *new_f
       w << "Nod" << ++j << "=" << ref.point_index << "," << ref.node->id << "," << uint32_t{ref.node->flag != 0}
         << "\r\n";
     }
-    w.Text(x->other_keys);
+    w.Lines(x->other_keys);
   }
   w << ObjectSectionEnd(o.kind, city, new_naming) << "\r\n\r\n";
   o.source_end_offset = static_cast<int32_t>(w.f_.Total());
@@ -302,7 +323,7 @@ bool SavePolishMap(COutputFile &file, const char16_t *path, map_data_t &map) {
   WritePostalSections(w, map);
   GiveRestrictedRoadsIds(map);
   WriteRestrictions(w, map);
-  for (const pstring &raw : map.preserved_sections) w.Text(raw);
+  for (const pstring &raw : map.preserved_sections) w.Lines(raw);
   w << "\r\n";
 
   uint32_t total = map.lists[0].count_added + map.lists[1].count_added + map.lists[2].count_added;

@@ -525,7 +525,17 @@ bool LooksLikePolishMap(const char *data, size_t size) {
   // Only the first bytes are looked at: enough for any real header, and quick to refuse.
   constexpr size_t kWindow = 0x10000;
   constexpr int kMaxLines = 1001;
-  if (FindByteOrderMark(data, size) != byte_order_mark_t::none) return false;
+  switch (FindByteOrderMark(data, size)) {
+    case byte_order_mark_t::utf16:
+      return false;
+    case byte_order_mark_t::utf8:
+      // Text editors put the mark before UTF-8 text, and the map compiler takes it.
+      data += kUtf8MarkSize;
+      size -= kUtf8MarkSize;
+      break;
+    case byte_order_mark_t::none:
+      break;
+  }
   const char *end = data + (size < kWindow ? size : kWindow);
   bool header_found = false;
   int lines = 0;

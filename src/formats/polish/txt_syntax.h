@@ -309,6 +309,7 @@ std::string FormatComment(const char16_t *text, size_t length);
 
 // The two byte-order marks that refuse a file.
 enum class byte_order_mark_t { none, utf16, utf8 };
+constexpr size_t kUtf8MarkSize = 3;
 byte_order_mark_t FindByteOrderMark(const char *data, size_t size);
 
 // Whether the bytes look like a Polish map: within the first 64 KiB and 1001 lines, a line

@@ -113,7 +113,13 @@ void Put(CBufferedFile &out, const std::vector<unsigned char> &record) {
   out.WriteRaw(record.data(), static_cast<uint32_t>(record.size()));
 }
 
-bool Finish(CBufferedFile &out) {
+bool Finish(CBufferedFile &out, const ms_export_notes_t &notes) {
+  // Once per file: the items themselves are written.
+  if (notes.lost_letters)
+    LogWarning("%u letters cannot be written in this format; they are written as '?'.", notes.lost_letters);
+  if (notes.lost_times)
+    LogWarning("%u times lie outside the years 1901 to 2038 that the format holds; they are left out.",
+               notes.lost_times);
   out.WriteRaw(kMsEndRecord, sizeof kMsEndRecord);
   out.Flush();
   return !out.Error();
@@ -152,19 +158,20 @@ bool WriteMpsFile(COutputFile &file, map_data_t &map) {
   CBufferedFile out(file);
   out.WriteRaw(kMpsHeader, sizeof kMpsHeader);
   name_counter_t waypoints, tracks;
+  ms_export_notes_t notes;
   for (object_list_t &list : map.lists) {
     for (const map_object_t &o : list.objects) {
       if (IsObjectHidden(o) || !IsWtrObject(o)) continue;
       for (const object_point_t &p : o.points)
-        if (!p.deleted) Put(out, EncodeMpsWaypoint(WaypointOf(o, p, waypoints)));
+        if (!p.deleted) Put(out, EncodeMpsWaypoint(WaypointOf(o, p, waypoints), &notes));
       if (IsRouteObject(o)) continue;
       for (size_t i = 0; i < o.elements.size(); ++i) {
         const object_element_t &e = o.elements[i];
-        if (!e.deleted && !e.points.empty()) Put(out, EncodeMpsTrack(TrackOf(o, e, i == 0, tracks)));
+        if (!e.deleted && !e.points.empty()) Put(out, EncodeMpsTrack(TrackOf(o, e, i == 0, tracks), &notes));
       }
     }
   }
-  return Finish(out);
+  return Finish(out, notes);
 }
 
 bool WriteGdbFile(COutputFile &file, map_data_t &map) {
@@ -172,25 +179,26 @@ bool WriteGdbFile(COutputFile &file, map_data_t &map) {
   out.WriteRaw(kGdbHeader, sizeof kGdbHeader);
   name_counter_t waypoints, tracks, routes;
   written_names_t written;
+  ms_export_notes_t notes;
   for (const map_object_t &o : map.lists[kKindPoint].objects) {
     if (IsObjectHidden(o) || !IsWaypointObject(o)) continue;
     for (const object_point_t &p : o.points) {
       if (p.deleted) continue;
       ms_waypoint_t w = WaypointOf(o, p, waypoints);
       written.emplace(&o, w.name);
-      Put(out, EncodeGdbWaypoint(w));
+      Put(out, EncodeGdbWaypoint(w, &notes));
     }
   }
   for (const map_object_t &o : map.lists[kKindPolyline].objects) {
     if (IsObjectHidden(o) || !IsWtrObject(o)) continue;
     if (IsTrackObject(o)) {
       for (size_t i = 0; i < o.elements.size(); ++i)
-        if (!o.elements[i].deleted) Put(out, EncodeGdbTrack(TrackOf(o, o.elements[i], i == 0, tracks)));
+        if (!o.elements[i].deleted) Put(out, EncodeGdbTrack(TrackOf(o, o.elements[i], i == 0, tracks), &notes));
     } else if (!o.elements.empty() && !o.elements[0].deleted) {
-      Put(out, EncodeGdbRoute(RouteOf(map, o, o.elements[0], written, routes)));
+      Put(out, EncodeGdbRoute(RouteOf(map, o, o.elements[0], written, routes), &notes));
     }
   }
-  return Finish(out);
+  return Finish(out, notes);
 }
 
 bool ExportMpsFile(const char16_t *path, map_data_t &map) { return Export(path, map, WriteMpsFile); }

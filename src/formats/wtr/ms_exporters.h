@@ -1,6 +1,6 @@
 #pragma once
 // Exporters of waypoints, tracks and routes to MPS (version 104: waypoints and tracks) and
-// GDB (version 107: waypoints, tracks and routes). Hidden objects are skipped; every written
+// GDB (version 109, UTF-8 texts: waypoints, tracks and routes). Hidden objects are skipped; every written
 // item gets a name of its own per kind (MakeUniqueName), and a GDB route names each of its
 // waypoints by the name that waypoint was written under.
 #include <cstdint>

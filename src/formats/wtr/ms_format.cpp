@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 
+#include "foundation/codepage.h"
 #include "foundation/format_text.h"
 
 namespace {
@@ -68,7 +69,7 @@ uint32_t Low32(F v) {
 
 const unsigned char kMpsHeader[44] = {'M', 's', 'R', 'c', 'd', 0, 0x02, 0x00, 0x00, 0x00, 'D', 0x68, 0x00,
                                       MS_APP_RECORD(0x9D, 0x01, "00:45:26")};
-const unsigned char kGdbHeader[54] = {'M', 's', 'R', 'c', 'f', 0, 0x02, 0x00, 0x00, 0x00, 'D', 0x6B, 0x00,
+const unsigned char kGdbHeader[54] = {'M', 's', 'R', 'c', 'f', 0, 0x02, 0x00, 0x00, 0x00, 'D', 0x6D, 0x00,
                                       MS_APP_RECORD(0x58, 0x02, "00:47:57"),
                                       'M', 'a', 'p', 'S', 'o', 'u', 'r', 'c', 'e', 0};
 const unsigned char kMsEndRecord[7] = {0x02, 0x00, 0x00, 0x00, 'V', 0x00, 0x01};
@@ -91,9 +92,21 @@ int32_t DegreesToSemicircles(float degrees) {
   return static_cast<int32_t>(Low32(v));
 }
 
-double SecondsToOleDate(uint32_t seconds) { return seconds * (1.0 / 86400) + 25569; }
+double SecondsToOleDate(int32_t seconds) { return seconds * (1.0 / 86400) + 25569; }
 
-uint32_t OleDateToSeconds(double days) { return Low32(std::floor((days - 25569) * 86400 + 0.5)); }
+int64_t OleDateToSeconds(double days) {
+  const double seconds = std::floor((days - 25569) * 86400 + 0.5);
+  if (!(seconds == seconds)) return 0;
+  constexpr double kLimit = 4611686018427387904.0;  // 2^62
+  return static_cast<int64_t>(seconds > kLimit ? kLimit : seconds < -kLimit ? -kLimit : seconds);
+}
+
+bool OleDateToFileSeconds(double days, int32_t *seconds) {
+  const int64_t s = OleDateToSeconds(days);
+  if (s < INT32_MIN || s > INT32_MAX || !(days == days)) return false;
+  *seconds = static_cast<int32_t>(s);
+  return true;
+}
 
 uint16_t LookupMpsSymbol(uint32_t code) {
   code &= 0xFFFF;
@@ -261,10 +274,54 @@ void CMsRecordBuilder::Bytes(const void *data, size_t n) {
 }
 
 void CMsRecordBuilder::Text(const pstring &text) {
+  if (text_ == ms_text_t::kUtf8) {
+    Utf8Text(text);
+    return;
+  }
   const char16_t *units = text.c_str();
   for (size_t i = 0, n = text.length(); i < n; ++i) {
-    auto b = static_cast<uint8_t>(units[i]);
-    U8(b ? b : '?');
+    const char16_t u = units[i];
+    // A pair of surrogates is one letter, and one '?'.
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) ++i;
+    // Bytes (widened or Latin-1) stay; any other letter needs the code page.
+    uint8_t b = u < 0x100 || u >= 0xFF80 ? static_cast<uint8_t>(u) : NarrowUnit(u, kDefaultCodePage);
+    if (b == 0 || (b == '?' && u != u'?')) {
+      b = '?';
+      ++lost_letters_;
+    }
+    U8(b);
+  }
+  U8(0);
+}
+
+void CMsRecordBuilder::Utf8Text(const pstring &text) {
+  const pstring letters = DecodeMapText(text, kDefaultCodePage);
+  const char16_t *units = letters.c_str();
+  for (size_t i = 0, n = letters.length(); i < n; ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00u);
+    } else if (c == 0 || (c >= 0xD800 && c < 0xE000) || c >= 0xFF80) {
+      // A zero, half a pair, or a byte that code page 1252 leaves undefined.
+      U8('?');
+      ++lost_letters_;
+      continue;
+    }
+    if (c < 0x80) {
+      U8(static_cast<uint8_t>(c));
+    } else if (c < 0x800) {
+      U8(static_cast<uint8_t>(0xC0 | c >> 6));
+      U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      U8(static_cast<uint8_t>(0xE0 | c >> 12));
+      U8(static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)));
+      U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+    } else {
+      U8(static_cast<uint8_t>(0xF0 | c >> 18));
+      U8(static_cast<uint8_t>(0x80 | (c >> 12 & 0x3F)));
+      U8(static_cast<uint8_t>(0x80 | (c >> 6 & 0x3F)));
+      U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+    }
   }
   U8(0);
 }

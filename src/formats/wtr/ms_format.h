@@ -38,9 +38,11 @@ float SemicirclesToDegrees(int32_t semicircles);
 // Semicircles from degrees; 180 gives 0x80000000, which reads back as -180.
 int32_t DegreesToSemicircles(float degrees);
 
-// OLE date (days since 1899-12-30) from seconds since 1970, and back.
-double SecondsToOleDate(uint32_t seconds);
-uint32_t OleDateToSeconds(double days);
+// OLE date (days since 1899-12-30) from seconds since 1970, and back; 0 for NaN.
+double SecondsToOleDate(int32_t seconds);
+int64_t OleDateToSeconds(double days);
+// The seconds of a date when the files' int32 holds them (1901-12-13 to 2038-01-19).
+bool OleDateToFileSeconds(double days, int32_t *seconds);
 
 // Garmin point type (type * 256 + sub-type) of a symbol code, 0 for none. The MPS table
 // covers codes 1..139, the GDB table 1..220.
@@ -123,9 +125,13 @@ class CMsRecordWalker {
   size_t pos_ = kMsSignatureSize;
 };
 
+// How texts go into a record: 8-bit (MPS, GDB before version 109; code page 1252) or UTF-8.
+enum class ms_text_t { kEightBit, kUtf8 };
+
 // Builds one record body; Finish gives the whole record with its length and letter.
 class CMsRecordBuilder {
  public:
+  explicit CMsRecordBuilder(ms_text_t text = ms_text_t::kEightBit) : text_(text) {}
   void U8(uint8_t v) { bytes_.push_back(v); }
   void U16(uint16_t v);
   void U32(uint32_t v);
@@ -133,17 +139,25 @@ class CMsRecordBuilder {
   void Double(double v);
   void Bytes(const void *data, size_t n);
   void Fill(unsigned char value, size_t n) { bytes_.insert(bytes_.end(), n, value); }
-  // Low byte of every unit and a zero byte. A unit whose low byte is zero would end the
-  // text early and shift every later field, so it is written as '?'.
+  // The text and a zero byte. 8-bit: map bytes as they are, other letters as their byte in
+  // code page 1252. UTF-8: map bytes read in code page 1252. A letter that the coding cannot
+  // hold, and a zero unit that would end the text early and shift every later field, are
+  // written as '?' and counted.
   void Text(const pstring &text);
   void Coordinates(float lat, float lon);
   // A presence byte (1 or 0), then the double when present or, with always_8, 8 zero bytes.
   void OptionalDouble(bool present, double value, bool always_8);
 
   std::vector<unsigned char> Finish(char type) const;
+  // Letters written as '?' so far.
+  uint32_t LostLetters() const { return lost_letters_; }
 
  private:
+  void Utf8Text(const pstring &text);
+
+  ms_text_t text_;
   std::vector<unsigned char> bytes_;
+  uint32_t lost_letters_ = 0;
 };
 
 // The 27 bytes that follow every waypoint name (class 0, no country, the rest as written).

@@ -2,6 +2,7 @@
 
 #include "formats/loader_flags.h"
 #include "formats/message_log.h"
+#include "foundation/format_text.h"
 #include "model/map_data.h"
 #include "model/map_object.h"
 #include "model/object_extra.h"
@@ -216,7 +217,8 @@ int32_t CGdbLoader::Load(const unsigned char *data, size_t size, const char16_t 
       case 'D':
         if (!DecodeVersion(record, &version_)) break;
         LogMessageA("Format version: 0x%02X.", version_);
-        if (version_ > kGdbLongRouteVersion)
+        // Version 3 is what the exporter writes; only later ones are untried.
+        if (version_ > kGdbVersion3)
           LogWarningA(
               "The file is created by a version of MapSource later than 6.5. Such format was not tested, and "
               "result of file loading may be unpredictable.");
@@ -279,28 +281,41 @@ void CGdbLoader::ReadGdbRoute(const ms_record_t &record) {
     auto it = waypoint_names_.find(name);
     return it == waypoint_names_.end() ? nullptr : it->second;
   };
-  // Every link point but the last is a route point; the last one starts the next link. A
-  // route as we write it (two link points per waypoint, none for the last) thus gives one
-  // point and one reference per route waypoint.
+  // One point for every route waypoint: the first point of its link, which runs to the next
+  // waypoint; the points between are intermediate points without a waypoint. A waypoint
+  // without a link (the last one) stands where the previous link ended, or, in a route of
+  // one waypoint, where the waypoint of its name is.
   point_vector points;
   std::vector<map_object_t *> refs;
   bool has_pending = false;
   point_t pending{};
   for (size_t k = 0; k < r.waypoints.size(); ++k) {
     const ms_route_waypoint_t &w = r.waypoints[k];
-    for (size_t j = 0; j < w.link.size(); ++j) {
-      point_t p{w.link[j].lon, w.link[j].lat};
-      if (j + 1 < w.link.size()) {
-        points.push_back(p);
-        refs.push_back(j == 0 ? named(w.name) : nullptr);
-      } else {
-        pending = p;
-        has_pending = true;
-      }
+    map_object_t *waypoint = named(w.name);
+    if (!w.link.empty()) {
+      points.push_back(point_t{w.link[0].lon, w.link[0].lat});
+    } else if (has_pending) {
+      points.push_back(pending);
+    } else if (waypoint && !waypoint->points.empty()) {
+      points.push_back(point_t{waypoint->points[0].x, waypoint->points[0].y});
+    } else {
+      LogWarningAt(static_cast<int64_t>(record.offset), "Route point '%s' has no position. It will be lost.",
+                   ToUtf8(w.name.c_str()).c_str());
+      continue;
     }
-    if (k + 1 == r.waypoints.size()) {
-      if (has_pending) points.push_back(pending);
-      refs.push_back(w.link.empty() ? named(w.name) : nullptr);
+    refs.push_back(waypoint);
+    for (size_t j = 1; j + 1 < w.link.size(); ++j) {
+      points.push_back(point_t{w.link[j].lon, w.link[j].lat});
+      refs.push_back(nullptr);
+    }
+    if (!w.link.empty()) {
+      pending = point_t{w.link.back().lon, w.link.back().lat};
+      has_pending = true;
+      // A last waypoint with a link of its own ends where its link ends.
+      if (k + 1 == r.waypoints.size() && w.link.size() > 1) {
+        points.push_back(pending);
+        refs.push_back(nullptr);
+      }
     }
   }
   map_object_t *o = NewWtrObject(*map_, kKindPolyline, kObjRoute, &source_files_.front(), record, r.name);

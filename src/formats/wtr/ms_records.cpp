@@ -73,6 +73,30 @@ pstring ReadGdbLink(CMsCursor &c, uint16_t version) {
 
 bool IsUtf8(uint16_t version) { return version >= kGdbVersion3; }
 
+// A time when the file's int32 holds it; otherwise none, counted in the notes.
+bool FileSeconds(bool has_time, double date, int32_t *seconds, ms_export_notes_t *notes) {
+  if (!has_time) return false;
+  if (OleDateToFileSeconds(date, seconds)) return true;
+  if (notes) ++notes->lost_times;
+  return false;
+}
+
+void AddLostLetters(const CMsRecordBuilder &b, ms_export_notes_t *notes) {
+  if (notes) notes->lost_letters += b.LostLetters();
+}
+
+// Version 3 links: a count and that many texts.
+void WriteGdbLink(CMsRecordBuilder &b, const pstring &link) {
+  b.U32(link.empty() ? 0 : 1);
+  if (!link.empty()) b.Text(link);
+}
+
+// The 8 bytes of version 108 and the 2 of version 3 after each route waypoint.
+void WriteRouteWaypointEnd(CMsRecordBuilder &b) {
+  b.Fill(0xFF, 8);
+  b.Fill(0, 2);
+}
+
 void WriteGdbPosition(CMsRecordBuilder &b, float lat, float lon) {
   b.Coordinates(lat, lon);
   b.U8(0);
@@ -96,22 +120,24 @@ void WriteWaypointUpToDepth(CMsRecordBuilder &b, const ms_waypoint_t &w, bool mp
 }
 
 // MPS points always hold their time and have no temperature; GDB tracks end with a link.
-std::vector<unsigned char> EncodeTrack(const ms_track_t &t, bool mps) {
-  CMsRecordBuilder b;
+std::vector<unsigned char> EncodeTrack(const ms_track_t &t, bool mps, ms_export_notes_t *notes) {
+  CMsRecordBuilder b(mps ? ms_text_t::kEightBit : ms_text_t::kUtf8);
   b.Text(t.name);
   b.U8(t.display);
   b.U32(t.colour);
   b.U32(static_cast<uint32_t>(t.points.size()));
   for (const ms_track_point_t &p : t.points) {
-    bool has_time = p.flags & kMsPtTime;
+    int32_t seconds = 0;
+    const bool has_time = FileSeconds(p.flags & kMsPtTime, p.time, &seconds, notes);
     b.Coordinates(p.lat, p.lon);
     b.OptionalDouble(p.flags & kMsPtAltitude, p.altitude, mps);
     b.U8(has_time ? 1 : 0);
-    if (has_time || mps) b.U32(has_time ? OleDateToSeconds(p.time) : 0);
+    if (has_time || mps) b.I32(seconds);
     b.OptionalDouble(p.flags & kMsPtDepth, p.depth, mps);
     if (!mps) b.OptionalDouble(p.flags & kMsPtTemperature, p.temperature, false);
   }
-  if (!mps) b.Text(t.link);
+  if (!mps) WriteGdbLink(b, t.link);
+  AddLostLetters(b, notes);
   return b.Finish('T');
 }
 
@@ -159,7 +185,7 @@ bool DecodeMpsTrack(const ms_record_t &record, ms_track_t *out) {
     c.Coordinates(&p.lat, &p.lon);
     ReadFixedOptional(c, kMsPtAltitude, &p.altitude, &p.flags);
     bool has_time = c.U8() != 0;
-    uint32_t seconds = c.U32();
+    int32_t seconds = c.I32();
     if (has_time) {
       p.flags |= kMsPtTime;
       p.time = SecondsToOleDate(seconds);
@@ -170,14 +196,17 @@ bool DecodeMpsTrack(const ms_record_t &record, ms_track_t *out) {
   return true;
 }
 
-std::vector<unsigned char> EncodeMpsWaypoint(const ms_waypoint_t &w) {
+std::vector<unsigned char> EncodeMpsWaypoint(const ms_waypoint_t &w, ms_export_notes_t *notes) {
   CMsRecordBuilder b;
   WriteWaypointUpToDepth(b, w, true);
   b.Fill(0, 7);
+  AddLostLetters(b, notes);
   return b.Finish('W');
 }
 
-std::vector<unsigned char> EncodeMpsTrack(const ms_track_t &t) { return EncodeTrack(t, true); }
+std::vector<unsigned char> EncodeMpsTrack(const ms_track_t &t, ms_export_notes_t *notes) {
+  return EncodeTrack(t, true, notes);
+}
 
 // ---- GDB
 
@@ -207,7 +236,7 @@ bool DecodeGdbWaypoint(const ms_record_t &record, uint16_t version, ms_waypoint_
   c.Skip(2);
   ReadOptional(c, kMsWptTemperature, &w.temperature, &w.flags);
   if (c.U8()) {
-    w.time = SecondsToOleDate(c.U32());
+    w.time = SecondsToOleDate(c.I32());
     w.flags |= kMsWptTime;
   }
   if (!c.Ok()) return false;
@@ -232,7 +261,7 @@ bool DecodeGdbTrack(const ms_record_t &record, uint16_t version, ms_track_t *out
     ReadGdbPosition(trial, &p.lat, &p.lon, &p.altitude, &has_altitude);
     if (has_altitude) p.flags |= kMsPtAltitude;
     if (trial.U8()) {
-      p.time = SecondsToOleDate(trial.U32());
+      p.time = SecondsToOleDate(trial.I32());
       p.flags |= kMsPtTime;
     }
     ReadOptional(trial, kMsPtDepth, &p.depth, &p.flags);
@@ -296,23 +325,31 @@ bool DecodeGdbRoute(const ms_record_t &record, uint16_t version, ms_route_t *out
   return true;
 }
 
-std::vector<unsigned char> EncodeGdbWaypoint(const ms_waypoint_t &w) {
-  CMsRecordBuilder b;
+std::vector<unsigned char> EncodeGdbWaypoint(const ms_waypoint_t &w, ms_export_notes_t *notes) {
+  CMsRecordBuilder b(ms_text_t::kUtf8);
   WriteWaypointUpToDepth(b, w, false);
-  b.Fill(0, 6);
+  b.U8(0);  // no address
+  b.Fill(0, 5);
   b.Text(w.extra_text);
-  b.Text(w.link);
+  WriteGdbLink(b, w.link);
   b.Fill(0, 2);
   b.OptionalDouble(w.flags & kMsWptTemperature, w.temperature, false);
-  b.U8(w.flags & kMsWptTime ? 1 : 0);
-  if (w.flags & kMsWptTime) b.U32(OleDateToSeconds(w.time));
+  int32_t seconds = 0;
+  const bool has_time = FileSeconds(w.flags & kMsWptTime, w.time, &seconds, notes);
+  b.U8(has_time ? 1 : 0);
+  if (has_time) b.I32(seconds);
+  // Six empty texts of the version 3 address.
+  b.Fill(0, 6);
+  AddLostLetters(b, notes);
   return b.Finish('W');
 }
 
-std::vector<unsigned char> EncodeGdbTrack(const ms_track_t &t) { return EncodeTrack(t, false); }
+std::vector<unsigned char> EncodeGdbTrack(const ms_track_t &t, ms_export_notes_t *notes) {
+  return EncodeTrack(t, false, notes);
+}
 
-std::vector<unsigned char> EncodeGdbRoute(const ms_route_t &r) {
-  CMsRecordBuilder b;
+std::vector<unsigned char> EncodeGdbRoute(const ms_route_t &r, ms_export_notes_t *notes) {
+  CMsRecordBuilder b(ms_text_t::kUtf8);
   b.Text(r.name);
   b.U8(r.flag ? 1 : 0);
   if (r.waypoints.empty()) {
@@ -344,6 +381,7 @@ std::vector<unsigned char> EncodeGdbRoute(const ms_route_t &r) {
     b.U32(last ? 0 : 2);
     if (last) {
       b.U8(1);
+      WriteRouteWaypointEnd(b);
       continue;
     }
     const ms_position_t &p = w.position;
@@ -353,7 +391,12 @@ std::vector<unsigned char> EncodeGdbRoute(const ms_route_t &r) {
     b.U8(0);
     WriteGdbPosition(b, std::max(p.lat, q.lat), std::max(p.lon, q.lon));
     WriteGdbPosition(b, std::min(p.lat, q.lat), std::min(p.lon, q.lon));
+    WriteRouteWaypointEnd(b);
   }
-  b.Text(r.link);
+  WriteGdbLink(b, r.link);
+  // What MapSource writes after a version 3 route's links.
+  static const unsigned char kRouteEnd[6] = {0x0E, 0, 0, 0, 0, 0};
+  b.Bytes(kRouteEnd, sizeof kRouteEnd);
+  AddLostLetters(b, notes);
   return b.Finish('R');
 }

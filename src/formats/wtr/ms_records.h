@@ -96,12 +96,20 @@ bool DecodeGdbRoute(const ms_record_t &record, uint16_t version, ms_route_t *out
 // The version in a 'D' record; false when the body is shorter than 2 bytes.
 bool DecodeVersion(const ms_record_t &record, uint16_t *version);
 
+// What an export could not write as it stands: letters written as '?', and times outside the
+// files' int32 seconds, left out.
+struct ms_export_notes_t {
+  uint32_t lost_letters = 0;
+  uint32_t lost_times = 0;
+};
+
 // Encoders: whole records (length, letter, body) as the exporters write them (MPS version
-// 104, GDB version 107).
-std::vector<unsigned char> EncodeMpsWaypoint(const ms_waypoint_t &w);
-std::vector<unsigned char> EncodeMpsTrack(const ms_track_t &t);
-std::vector<unsigned char> EncodeGdbWaypoint(const ms_waypoint_t &w);
-std::vector<unsigned char> EncodeGdbTrack(const ms_track_t &t);
+// 104 with 8-bit texts, GDB version 109 with UTF-8 texts). `notes`, when given, counts what
+// could not be written.
+std::vector<unsigned char> EncodeMpsWaypoint(const ms_waypoint_t &w, ms_export_notes_t *notes = nullptr);
+std::vector<unsigned char> EncodeMpsTrack(const ms_track_t &t, ms_export_notes_t *notes = nullptr);
+std::vector<unsigned char> EncodeGdbWaypoint(const ms_waypoint_t &w, ms_export_notes_t *notes = nullptr);
+std::vector<unsigned char> EncodeGdbTrack(const ms_track_t &t, ms_export_notes_t *notes = nullptr);
 // Each route waypoint but the last is written with a link of two points, its own position
 // and the next one's; the positions are the first link point of each route waypoint.
-std::vector<unsigned char> EncodeGdbRoute(const ms_route_t &r);
+std::vector<unsigned char> EncodeGdbRoute(const ms_route_t &r, ms_export_notes_t *notes = nullptr);

@@ -11,6 +11,7 @@
 #include "formats/message_log.h"
 #include "model/garmin_types.h"
 #include "model/map_data.h"
+#include "model/object_extra.h"
 #include "model/type_set.h"
 #include "support/test_paths.h"
 
@@ -52,8 +53,15 @@ TEST(GarminImgLoader, JoinsEverySubMapOfAGmapsupp) {
   const std::string log = Log();
   EXPECT_NE(log.find("*** Loading sub-map: '11000001' ..."), std::string::npos);
   EXPECT_NE(log.find("*** Loading sub-map: '11000003' ...\r\n* Defined: \tNET\r\n* Defined: \tNOD"), std::string::npos);
-  EXPECT_NE(log.find("WARNING (offset 2601h): Unknown format of phone number. The number will be lost."),
-            std::string::npos);
+  // The cafe's phone "+49 3741 123456" is not digits alone: mkgmap stores it as a label.
+  EXPECT_EQ(log.find("Unknown format of phone number"), std::string::npos) << log;
+  const map_object_t *cafe = nullptr;
+  for (const map_object_t &o : map.lists[0].objects)
+    if (Text(o.label) == "Caf\xe9 M\xfcller") cafe = &o;
+  ASSERT_TRUE(cafe && cafe->extra);
+  EXPECT_EQ(Text(cafe->extra->phone), "+49 3741 123456");
+  EXPECT_EQ(Text(cafe->extra->house_number), "5");
+  EXPECT_EQ(Text(cafe->extra->street_desc), "Marktstra\xdf" "e");
 }
 
 TEST(GarminImgLoader, ALockedSubMapIsLeftOutAndTheOthersLoad) {

@@ -39,7 +39,7 @@ test_map_t PostalMap() {
   map.highways = {{"A72", 1}, {"", 1}, {"B2", 7}};
   map.highway_regions = {1};
   map.exits = {{"Rasthof", false, 0x03, 0x05}, {"", true, 0x21, 0x02}, {"Never", true, 0x00, 0x00}};
-  map.global_poi_flags = 0x05;  // street number, city
+  map.global_poi_flags = 0x1F;  // every address field
 
   test_subdivision_t first;
   // House number 112, street, city 1, zip 1, phone 1121.
@@ -50,10 +50,12 @@ test_map_t PostalMap() {
   cafe.poi.street = "Marktstrasse";
   cafe.poi.street_at = 2;
   first.objects.push_back(cafe);
-  // Global flags; the number is in an unknown form, so the city index is read from the same byte.
+  // Street number and city: the number refers to a label past the label data, the city index
+  // is out of range.
   test_object_t shop = Point(0x2e, "Laden", 0x20);
   shop.has_poi = true;
-  shop.poi.fields = {0x0A};
+  shop.poi.local_flags = 0x05;
+  shop.poi.fields = {0x0A, 0x00, 0x00, 0x09};
   first.objects.push_back(shop);
   // City slot 2 holds no city: no city and no warning. House number 11, phone 111 (low digit 10 dropped).
   test_object_t inn = Point(0x2b, "", 0x30);
@@ -69,10 +71,10 @@ test_map_t PostalMap() {
   exit.poi.street = "Ausfahrt";
   exit.poi.street_bits = 0xC00000;
   first.objects.push_back(exit);
-  // Other types take nothing from their POI record.
+  // Points of other types keep their address too.
   test_object_t peak = Point(0x66, "Berg", 0x50);
   peak.has_poi = true;
-  peak.poi.local_flags = 0x1F;
+  peak.poi.local_flags = 0x01;
   peak.poi.fields = {0x8C, 0x97};
   first.objects.push_back(peak);
 
@@ -175,7 +177,9 @@ TEST_F(Postal, AddressesPhonesAndExits) {
   EXPECT_EQ(exit.poi->highway, 0);
   EXPECT_EQ(Text(exit.poi->other_keys), "OvernightParking=1\r\nExit1=0x3,N,0x5,Rasthof\r\nExit2=0x1,S,0x2,\r\n");
 
-  EXPECT_FALSE(Object("Berg").poi) << "type 0x66 takes nothing from its record";
+  const img_object_t &peak = Object("Berg");
+  ASSERT_TRUE(peak.poi) << "an address is read whatever the point's type";
+  EXPECT_EQ(Text(peak.poi->house_number), "112");
 }
 
 TEST_F(Postal, WarningsNameTheRecord) {
@@ -233,6 +237,45 @@ TEST(PostalExits, AFacilityTableWithoutAnEndIsReadToABound) {
       {poi + 18, "The facility list of exit 'Exit 2' has no end; only its first 255 facilities are read."},
   };
   EXPECT_EQ(warnings, want);
+}
+
+// A point's own flags number only the fields the global flags declare: with global flags for
+// street number, city and phone, its bit 1 is the city and bit 2 the phone.
+TEST(PostalFlags, OwnFlagsCountOverTheDeclaredFields) {
+  test_map_t map;
+  map.coding = 9;
+  map.countries = {"Deutschland"};
+  map.regions = {{1, "Sachsen"}};
+  map.cities = {{"Neustadt", 1, 0, 0}};
+  map.global_poi_flags = 0x15;
+  test_subdivision_t sub;
+  test_object_t city = Point(0x2a, "City only", 0x10);
+  city.has_poi = true;
+  city.poi.local_flags = 0x82;
+  city.poi.fields = {0x01};
+  test_object_t phone = Point(0x2b, "Phone only", 0x20);
+  phone.has_poi = true;
+  phone.poi.local_flags = 0x84;
+  phone.poi.fields = {0x8C, 0x97};
+  test_object_t all = Point(0x2c, "All three", 0x30);
+  all.has_poi = true;
+  all.poi.fields = {0x92, 0xF8, 0x01, 0x8C, 0x97};  // the global flags: 17, city 1, phone 1121
+  sub.objects = {city, phone, all};
+  map.subdivisions = {sub};
+  const auto bytes = BuildImage(BuildSubmap("00000009", map));
+  const img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
+  ASSERT_EQ(image.result, kImgDone);
+  for (const img_message_t &m : image.messages) EXPECT_FALSE(m.warning) << m.text;
+  const auto &objects = image.submaps.at(0).objects;
+  ASSERT_EQ(objects.size(), 3u);
+  for (const img_object_t &o : objects) ASSERT_TRUE(o.poi) << Text(o.label);
+  EXPECT_EQ(objects[0].poi->city, 0);
+  EXPECT_TRUE(objects[0].poi->phone.empty());
+  EXPECT_EQ(objects[1].poi->city, -1);
+  EXPECT_EQ(Text(objects[1].poi->phone), "1121");
+  EXPECT_EQ(Text(objects[2].poi->house_number), "17");
+  EXPECT_EQ(objects[2].poi->city, 0);
+  EXPECT_EQ(Text(objects[2].poi->phone), "1121");
 }
 
 TEST(Labels, EightBitTextsAreCutAndControlBytesSpelled) {

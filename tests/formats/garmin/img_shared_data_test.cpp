@@ -74,4 +74,39 @@ INSTANTIATE_TEST_SUITE_P(Mkgmap, SharedImage, ::testing::ValuesIn(kSharedImages)
                            return name;
                          });
 
+// The town in its three codings: postal names and the cafe's address, as town.mp gives them
+// (upper case without accents in 6-bit labels).
+TEST(SharedImagePostal, TownAddressesInEveryCoding) {
+  const struct {
+    const char *image;
+    const char *country, *region, *city, *cafe, *street;
+  } cases[] = {
+      {"img/town.img", "Deutschland", "Sachsen", "Neustadt", "Caf\xe9 M\xfcller", "Marktstra\xdf" "e"},
+      {"img/town-6bit.img", "DEUTSCHLAND", "SACHSEN", "NEUSTADT", "CAFE MULLER", "MARKTSTRASSE"},
+      {"img/town-utf8.img", "Deutschland", "Sachsen", "Neustadt", "Caf\xc3\xa9 M\xc3\xbcller", "Marktstra\xc3\x9f" "e"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.image);
+    const auto bytes = trova_test::ReadFileBytes(trova_test::SharedData(c.image));
+    const img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
+    ASSERT_EQ(image.result, kImgDone);
+    for (const img_message_t &m : image.messages) EXPECT_FALSE(m.warning) << m.text;
+    const img_submap_t &sub = image.submaps.at(0);
+    ASSERT_EQ(sub.countries.size(), 1u);
+    EXPECT_EQ(NarrowImgText(sub.countries[0].name), c.country);
+    ASSERT_EQ(sub.regions.size(), 1u);
+    EXPECT_EQ(NarrowImgText(sub.regions[0].name), c.region);
+    ASSERT_EQ(sub.cities.size(), 1u);
+    EXPECT_EQ(NarrowImgText(sub.cities[0].name), c.city);
+    const img_object_t *cafe = nullptr;
+    for (const img_object_t &o : sub.objects)
+      if (NarrowImgText(o.label) == c.cafe) cafe = &o;
+    ASSERT_TRUE(cafe && cafe->poi);
+    EXPECT_EQ(NarrowImgText(cafe->poi->house_number), "5");
+    EXPECT_EQ(NarrowImgText(cafe->poi->street_desc), c.street);
+    EXPECT_EQ(NarrowImgText(cafe->poi->phone), "+49 3741 123456");
+    EXPECT_EQ(cafe->poi->city, 0);
+  }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/message_log.h"
+#include "foundation/codepage.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/transformation.h"
 #include "model/object_extra.h"
@@ -148,22 +149,35 @@ TEST(TxtLoader, PostalNumbersPickTheirItems) {
                        Offset(file.find("ZipIdx=x")) + "Decimal expected for 'ZipIdx'.");
 }
 
-TEST(TxtLoader, ByteOrderMarksFailTheLoad) {
+TEST(TxtLoader, ByteOrderMarks) {
+  loaded_t unicode = Load("\xFF\xFE" + kHeader);
+  EXPECT_EQ(unicode.result, 3);
+  EXPECT_EQ(unicode.log, "ERROR: Input file is in Unicode.");
+  EXPECT_TRUE(unicode.map->source_files.empty());  // nothing changed
+
+  // A UTF-8 mark is skipped: the text is UTF-8 unless the header names a code page, and
+  // offsets still count from the start of the file.
+  const std::string poi = "[POI]\r\nType=0x2f00\r\nLabel=\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0\r\n"
+                          "Data0=(55.75,37.62)\r\n[END]\r\n";
   const struct {
-    std::string data;
-    const char *log;
+    std::string header;
+    uint16_t code_page;
+    const char16_t *label;
   } cases[] = {
-      {"\xFF\xFE" + kHeader, "ERROR: Input file is in Unicode."},
-      {"\xEF\xBB\xBF" + kHeader, "ERROR: Input file is in UTF-8."},
+      {kHeader, kUtf8CodePage, u"\u041c\u043e\u0441\u043a\u0432\u0430"},
+      {"[IMG ID]\r\nID=1\r\nCodePage=1251\r\n[END-IMG ID]\r\n", 1251, nullptr},
   };
   for (const auto &c : cases) {
-    loaded_t r = Load(c.data);
-    EXPECT_EQ(r.result, 3);
-    EXPECT_EQ(r.log, c.log);
-    EXPECT_TRUE(r.map->source_files.empty());  // nothing changed
+    SCOPED_TRACE(c.code_page);
+    const std::string text = "\xEF\xBB\xBF" + c.header + poi + " x\r\n";
+    loaded_t r = Load(text);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.map->header.code_page, c.code_page);
+    EXPECT_EQ(r.log, Offset(text.size() - 4) + "Line begins with white space. It will be ignored.");
+    std::vector<map_object_t *> objects = Objects(*r.map);
+    ASSERT_EQ(objects.size(), 1u);
+    if (c.label) EXPECT_EQ(DecodeMapText(objects[0]->label, r.map->header.code_page), pstring(c.label));
   }
-  loaded_t ok = Load(kHeader);
-  EXPECT_EQ(ok.result, 0);
 }
 
 // ---- Warnings: exact texts and offsets ---------------------------------------------------

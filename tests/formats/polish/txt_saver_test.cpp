@@ -411,3 +411,122 @@ TEST(TxtSaver, PostalItemsAreNumberedAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every Data0 coordinate of a saved map, as written.
+std::vector<std::string> SavedCoordinates(const std::string &saved) {
+  std::vector<std::string> out;
+  for (size_t at = saved.find("Data0=("); at != std::string::npos; at = saved.find("Data0=(", at + 1)) {
+    const size_t end = saved.find("\r\n", at);
+    std::string list = saved.substr(at + 6, end - at - 6);
+    for (char &c : list)
+      if (c == '(' || c == ')') c = ',';
+    size_t p = 0;
+    while (p < list.size()) {
+      const size_t q = list.find(',', p);
+      const size_t stop = q == std::string::npos ? list.size() : q;
+      if (stop > p) out.push_back(list.substr(p, stop - p));
+      p = stop + 1;
+    }
+  }
+  return out;
+}
+
+// Five decimals of a coordinate that the nearest float keeps: its value rounded to five
+// decimals is the text again.
+bool FloatKeeps(const std::string &text) {
+  char back[32];
+  std::snprintf(back, sizeof back, "%.5f", static_cast<double>(std::strtof(text.c_str(), nullptr)));
+  return text == back;
+}
+
+TEST(TxtSaver, CoordinatesKeepTheirDigitsAtEveryLongitude) {
+  for (int degrees : {8, 60, 100, 127, 129, 151, 179, -8, -60, -100, -127, -129, -151, -179}) {
+    SCOPED_TRACE(degrees);
+    // 500 points in one line, latitudes from the south to the north, longitudes on from
+    // degrees + 0.9 (179.9 at the edge).
+    std::string source = "[IMG ID]\r\nID=1\r\nName=Drift\r\n[END-IMG ID]\r\n\r\n[POLYLINE]\r\nType=0x1\r\nData0=";
+    std::vector<std::string> expected;
+    for (int i = 0; i < 500; ++i) {
+      char lat[32], lon[32];
+      const long lat_units = -8000000 + 3217L * i * 10;  // -80.00000 .. 80.71830, five decimals
+      const long lon_units = (std::abs(degrees) * 100000L + 90000 + 17L * i) * (degrees < 0 ? -1 : 1);
+      std::snprintf(lat, sizeof lat, "%s%ld.%05ld", lat_units < 0 ? "-" : "", std::labs(lat_units) / 100000,
+                    std::labs(lat_units) % 100000);
+      std::snprintf(lon, sizeof lon, "%s%ld.%05ld", lon_units < 0 ? "-" : "", std::labs(lon_units) / 100000,
+                    std::labs(lon_units) % 100000);
+      source += std::string(i ? "," : "") + "(" + lat + "," + lon + ")";
+      expected.push_back(lat);
+      expected.push_back(lon);
+    }
+    source += "\r\n[END]\r\n";
+
+    std::string saved = Save(*Load(source));
+    std::vector<std::string> written = SavedCoordinates(saved);
+    ASSERT_EQ(written.size(), expected.size());
+    size_t kept = 0, lost = 0, changed = 0;
+    std::string first_change;
+    for (size_t k = 0; k < written.size(); ++k) {
+      if (!FloatKeeps(expected[k])) {
+        ++lost;
+        continue;
+      }
+      ++kept;
+      if (written[k] != expected[k] && !changed++) first_change = expected[k] + " written " + written[k];
+    }
+    EXPECT_EQ(changed, 0u) << first_change;
+    // Below 128 degrees every five-decimal value has a float of its own.
+    if (std::abs(degrees) < 128) {
+      EXPECT_EQ(lost, 0u);
+    } else {
+      EXPECT_GT(kept, 250u);
+    }
+    EXPECT_EQ(Save(*Load(saved)), saved) << "the second save changes nothing";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A map with LF line ends only: comments, an unknown object key, a raw section and a
+// restriction with keys that the model has no field for.
+const char kLfMap[] =
+    "; a map written on another system\n[IMG ID]\nID=7\nName=Lines\nLevels=2\nLevel0=24\nLevel1=22\n[END-IMG ID]\n"
+    "[DICTIONARY]\nx=1\n[END-DICTIONARY]\n"
+    "; the first road\n; of two\n[POLYLINE]\nType=0x01\nRoadID=1\nRouteParam=4,3,0,0,0,0,0,0,0,0,0,0\n"
+    "Data0=(50.5,12.1),(50.6,12.2)\nNod1=0,1,0\nNod2=1,2,0\nMyKey=mine\n[END]\n"
+    "[POLYLINE]\nType=0x02\nRoadID=2\nData0=(50.6,12.2),(50.8,12.2)\nNod1=0,2,0\nNod2=1,3,0\n[END]\n"
+    "[Restrict]\nNod=2\nTraffPoints=1,2,3\nTraffRoads=1,2\nRestrParam=0,1,1,0,0,0,0,0\nTime=\n"
+    "Comment=never\n[END-Restrict]\n";
+
+TEST(TxtSaver, EveryLineEndsWithCrLfAndRestrictionsKeepTheirKeys) {
+  std::unique_ptr<map_data_t> map = Load(kLfMap);
+  const std::string saved = Save(*map);
+  for (size_t at = saved.find('\n'); at != std::string::npos; at = saved.find('\n', at + 1))
+    ASSERT_TRUE(at > 0 && saved[at - 1] == '\r') << "a bare line feed at " << at << " in\n" << saved;
+  for (const char *kept : {"; the first road\r\n; of two\r\n[POLYLINE]", "MyKey=mine\r\n", "[DICTIONARY]\r\nx=1\r\n",
+                           "TraffRoads=1,2\r\nTime=\r\nRestrParam=0,1,1,0,0,0,0,0\r\nComment=never\r\n[END-Restrict]"})
+    EXPECT_NE(saved.find(kept), std::string::npos) << kept << "\n--- in ---\n" << saved;
+  EXPECT_EQ(Save(*Load(saved)), saved);
+}
+
+}  // namespace
+
+namespace {
+
+// A map read as UTF-8 after its mark is saved as the map compiler reads UTF-8: without the
+// mark and without CodePage= (it refuses 65001), with the label's bytes as they were.
+TEST(TxtSaver, Utf8MapIsSavedAsTheCompilerReadsIt) {
+  const std::string label = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";
+  std::unique_ptr<map_data_t> map = Load("\xEF\xBB\xBF[IMG ID]\r\nID=9\r\nLevels=2\r\nLevel0=24\r\nLevel1=22\r\n"
+                                         "[END-IMG ID]\r\n[POI]\r\nType=0x2f00\r\nLabel=" + label +
+                                         "\r\nData0=(55.75,37.62)\r\n[END]\r\n");
+  const std::string saved = Save(*map);
+  EXPECT_EQ(saved.rfind("; Generated", 0), 0u);
+  EXPECT_EQ(saved.find("CodePage="), std::string::npos);
+  EXPECT_NE(saved.find("Label=" + label + "\r\n"), std::string::npos) << saved;
+}
+
+}  // namespace

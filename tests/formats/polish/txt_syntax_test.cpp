@@ -588,7 +588,7 @@ TEST(TxtSyntax, LooksLikePolishMap) {
       {"end line on line 1002", Lines(1000), false},
       {"header followed by an object", "[IMG ID]\nID=1\n[POI]\n[END]\n", false},
       {"sections before the header do not matter", "[POI]\n[END]\n[img id]\n[end]\n", true},
-      {"UTF-8 mark", "\xEF\xBB\xBF" + Lines(0), false},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + Lines(0), true},
       {"UTF-16 mark", "\xFF\xFE" + Lines(0), false},
       {"header beyond the first 64 KiB", big, false},
       {"no end line", "[IMG ID]\nID=1\n", false},

@@ -78,6 +78,9 @@ gpx_point_t Point(const std::string &x, size_t at, const char *tag) {
   size_t ext = inner.find("<extensions>");
   if (ext != std::string::npos) inner.resize(ext);
   p.name = Decode(Element(inner, "name"));
+  p.utf8_name = Element(inner, "name");
+  p.cmt = Element(inner, "cmt");
+  p.desc = Element(inner, "desc");
   std::string ele = Element(inner, "ele");
   p.has_ele = !ele.empty();
   p.ele = std::atof(ele.c_str());

@@ -13,6 +13,10 @@ namespace trova_test {
 
 struct gpx_point_t {
   std::string name;  // Latin-1 bytes (the files' UTF-8 decoded)
+  // The name, comment and description as the file has them: UTF-8, XML entities not decoded.
+  std::string utf8_name;
+  std::string cmt;
+  std::string desc;
   double lat = 0;
   double lon = 0;
   bool has_ele = false;

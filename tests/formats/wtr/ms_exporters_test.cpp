@@ -14,6 +14,7 @@
 #include "formats/wtr/gpx_expect.h"
 #include "formats/wtr/ms_records.h"
 #include "formats/wtr/ms_test_support.h"
+#include "foundation/codepage.h"
 #include "foundation/format_text.h"
 #include "model/map_data.h"
 #include "model/object_extra.h"
@@ -83,12 +84,13 @@ TEST(Exporters, GdbExportReloadsWithTheSameData) {
   map_data_t back;
   ClearMessageLog();
   ASSERT_EQ(LoadBytes(file, ms_format_t::kGdb, &back), kLoadDone);
-  EXPECT_EQ(ToUtf8(CopyMessageLog().c_str()), "Format version: 0x6B.");
+  EXPECT_EQ(ToUtf8(CopyMessageLog().c_str()), "Format version: 0x6D.");
   ExpectMapMatchesGpx(back, trova_test::ReadGpx(trova_test::SharedData("gdb/sample.gpx")));
   // What a reader needs beyond the GPX: symbols, comments and the track records survive.
   auto a = map.lists[0].objects.begin();
   for (const map_object_t &o : back.lists[0].objects) {
-    EXPECT_EQ(o.comment, a->comment);
+    // Version 3 holds letters where version 2 held code page bytes.
+    EXPECT_EQ(DecodeMapText(o.comment), DecodeMapText(a->comment));
     EXPECT_EQ(dynamic_cast<const waypoint_info_t *>(o.extra->wtr)->symbol,
               dynamic_cast<const waypoint_info_t *>(a->extra->wtr)->symbol);
     ++a;

@@ -106,7 +106,7 @@ TEST(MsColours, TrackColourTable) {
 
 TEST(MsHeaders, FixedBytesAsWritten) {
   const bytes_t mps_d = Bytes({0x02, 0, 0, 0, 'D', 0x68, 0x00});
-  const bytes_t gdb_d = Bytes({0x02, 0, 0, 0, 'D', 0x6B, 0x00});
+  const bytes_t gdb_d = Bytes({0x02, 0, 0, 0, 'D', 0x6D, 0x00});
   EXPECT_EQ(std::memcmp(kMpsHeader, "MsRcd", 6), 0);
   EXPECT_EQ(std::memcmp(kGdbHeader, "MsRcf", 6), 0);
   EXPECT_EQ(bytes_t(kMpsHeader + 6, kMpsHeader + 13), mps_d);

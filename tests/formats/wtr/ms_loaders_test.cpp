@@ -33,9 +33,7 @@ TEST(GdbLoader, SharedFilesAsMapObjects) {
   } rows[] = {
       {"gdb/gb-v1.gdb", "Format version: 0x6B."},
       {"gdb/gb-v2.gdb", "Format version: 0x6C."},
-      {"gdb/gb-v3.gdb",
-       "Format version: 0x6D.\r\nWARNING: The file is created by a version of MapSource later than 6.5. Such format "
-       "was not tested, and result of file loading may be unpredictable."},
+      {"gdb/gb-v3.gdb", "Format version: 0x6D."},
   };
   for (const row_t &r : rows) {
     SCOPED_TRACE(r.file);
@@ -57,9 +55,8 @@ TEST(GdbLoader, MapSourceFileWithMapPointsAndViaRoute) {
   ASSERT_EQ(LoadShared("gdb/sample.gdb", ms_format_t::kGdb, &map), kLoadDone);
   EXPECT_EQ(map.lists[0].objects.size(), 199u);
   ASSERT_EQ(map.lists[1].objects.size(), 10u);
-  // The route visits all 199 waypoint records, which MapSource wrote before the route. A route
-  // waypoint whose link has fewer than two points only ends the link before it and gets no
-  // route point of its own: two of them here.
+  // The route visits all 199 waypoint records, which MapSource wrote before the route; "428"
+  // and "559" stand where the waypoint before them stands, and their links have one point.
   const map_object_t &route = map.lists[1].objects.front();
   ASSERT_TRUE(IsRouteObject(route));
   const auto *info = dynamic_cast<const route_info_t *>(route.extra->wtr);
@@ -69,7 +66,7 @@ TEST(GdbLoader, MapSourceFileWithMapPointsAndViaRoute) {
   ASSERT_GE(info->waypoints.size(), 199u);
   size_t bound = 0;
   for (map_object_t *w : info->waypoints) bound += w != nullptr;
-  EXPECT_EQ(bound, 197u);
+  EXPECT_EQ(bound, 199u);
   EXPECT_EQ(Latin1(info->waypoints[0]->label), "NARVA");
   // The map points have Garmin symbols: the map became a Garmin map.
   EXPECT_EQ(map.type_set, &GarminTypeSet);
@@ -115,7 +112,7 @@ std::vector<const map_object_t *> Objects(const map_data_t &map, unsigned kind) 
 }
 
 TEST(GdbLoader, RoutesBindToTheWaypointsReadBeforeThem) {
-  bytes_t f = GdbFile(107, {Waypoint(u"A", 2, 1, 2), Waypoint(u"A", 2, 3, 4), Route(u"R", {u"A", u"B", u"A"}),
+  bytes_t f = GdbFile(kGdbVersion3, {Waypoint(u"A", 2, 1, 2), Waypoint(u"A", 2, 3, 4), Route(u"R", {u"A", u"B", u"A"}),
                             Waypoint(u"B", 2, 5, 6), Route(u"E", {})});
   map_data_t map;
   ASSERT_EQ(LoadBytes(f, ms_format_t::kGdb, &map), kLoadDone);
@@ -138,14 +135,14 @@ TEST(GdbLoader, RoutesBindToTheWaypointsReadBeforeThem) {
 TEST(GdbLoader, SymbolsGiveGarminTypes) {
   {
     map_data_t map;
-    ASSERT_EQ(LoadBytes(GdbFile(107, {Waypoint(u"X", 2, 0, 0)}), ms_format_t::kGdb, &map), kLoadDone);
+    ASSERT_EQ(LoadBytes(GdbFile(kGdbVersion3, {Waypoint(u"X", 2, 0, 0)}), ms_format_t::kGdb, &map), kLoadDone);
     const map_object_t &o = map.lists[0].objects.front();
     EXPECT_EQ(o.type_code, 0);
     EXPECT_EQ(map.type_set, &NullTypeSet);
   }
   {
     map_data_t map;
-    ASSERT_EQ(LoadBytes(GdbFile(107, {Waypoint(u"X", 1, 0, 0)}), ms_format_t::kGdb, &map), kLoadDone);
+    ASSERT_EQ(LoadBytes(GdbFile(kGdbVersion3, {Waypoint(u"X", 1, 0, 0)}), ms_format_t::kGdb, &map), kLoadDone);
     const map_object_t &o = map.lists[0].objects.front();
     EXPECT_EQ(o.type_code, 0x2C05);
     EXPECT_EQ(map.type_set, &GarminTypeSet);
@@ -158,7 +155,7 @@ TEST(GdbLoader, SymbolsGiveGarminTypes) {
 
 TEST(GdbLoader, DamagedRecordsAreWarnedAndSkipped) {
   bytes_t w = Waypoint(u"A", 2, 1, 2);
-  bytes_t f = GdbFile(107, {w, w});
+  bytes_t f = GdbFile(kGdbVersion3, {w, w});
   // Cut the file inside the second waypoint: the first stays, the second is warned about.
   size_t second = 54 + w.size();
   f.resize(second + 20);
@@ -168,14 +165,14 @@ TEST(GdbLoader, DamagedRecordsAreWarnedAndSkipped) {
   EXPECT_EQ(map.lists[0].objects.size(), 1u);
   char expected[128];
   std::snprintf(expected, sizeof expected,
-                "Format version: 0x6B.\r\nWARNING (offset %zXh): The 'W' record is cut short and is skipped.", second);
+                "Format version: 0x6D.\r\nWARNING (offset %zXh): The 'W' record is cut short and is skipped.", second);
   EXPECT_EQ(ToUtf8(CopyMessageLog().c_str()), expected);
 }
 
 TEST(GdbLoader, WithoutVersionRecordAndWithRecordsThatMakeNoObjects) {
   // No 'D' record: no version line, records read in the first layout. An 'L' record first
   // marks the end of the header.
-  bytes_t f = GdbFile(107, {});
+  bytes_t f = GdbFile(kGdbVersion3, {});
   f.erase(f.begin() + 6, f.begin() + 13);
   CMsRecordBuilder l;
   l.Text(pstring(u"map link"));

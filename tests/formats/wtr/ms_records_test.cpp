@@ -329,11 +329,11 @@ TEST(GdbRecords, WildCountsAllocateOnlyWhatTheRecordHolds) {
                     row.record.size(), false, false};
     if (rec.type == 'T') {
       ms_track_t out;
-      ASSERT_EQ(DecodeGdbTrack(rec, 107, &out), row.decodes) << row.what;
+      ASSERT_EQ(DecodeGdbTrack(rec, kGdbVersion3, &out), row.decodes) << row.what;
       EXPECT_EQ(out.points.size(), row.items) << row.what;
     } else {
       ms_route_t out;
-      ASSERT_EQ(DecodeGdbRoute(rec, 107, &out), row.decodes) << row.what;
+      ASSERT_EQ(DecodeGdbRoute(rec, kGdbVersion3, &out), row.decodes) << row.what;
       EXPECT_EQ(out.waypoints.size(), row.items) << row.what;
     }
   }
@@ -392,10 +392,11 @@ TEST(GdbRecords, RecordsCutShortAreRefusedOrKeepWhatIsComplete) {
   t.link = u"L";
   t.points.resize(3);
   bytes_t tr = EncodeGdbTrack(t);
-  for (size_t cut = 0; cut < wr.size() - 5; ++cut) {
+  // The six empty texts that end a version 3 waypoint are not read.
+  for (size_t cut = 0; cut < wr.size() - 5 - 6; ++cut) {
     ms_record_t rec{0, 'W', wr.data() + 5, cut, cut + 5, true, false};
     ms_waypoint_t out;
-    EXPECT_FALSE(DecodeGdbWaypoint(rec, 107, &out)) << cut;
+    EXPECT_FALSE(DecodeGdbWaypoint(rec, kGdbVersion3, &out)) << cut;
   }
   // Points are 12 bytes here; a cut inside a point drops that point and the link.
   const size_t header = 2 + 1 + 4 + 4;
@@ -403,13 +404,13 @@ TEST(GdbRecords, RecordsCutShortAreRefusedOrKeepWhatIsComplete) {
     size_t cut = header + 12 * points + (points < 3 ? 5 : 1);
     ms_record_t rec{0, 'T', tr.data() + 5, cut, cut + 5, true, false};
     ms_track_t out;
-    ASSERT_TRUE(DecodeGdbTrack(rec, 107, &out));
+    ASSERT_TRUE(DecodeGdbTrack(rec, kGdbVersion3, &out));
     EXPECT_EQ(out.points.size(), points);
     EXPECT_TRUE(out.link.empty());
   }
   ms_record_t whole{0, 'T', tr.data() + 5, tr.size() - 5, tr.size(), false, false};
   ms_track_t out;
-  ASSERT_TRUE(DecodeGdbTrack(whole, 107, &out));
+  ASSERT_TRUE(DecodeGdbTrack(whole, kGdbVersion3, &out));
   EXPECT_EQ(Latin1(out.link), "L");
 }
 
@@ -420,11 +421,13 @@ TEST(MsEncoders, RecordLengthsAsWritten) {
   w.name = u"Camp";
   w.comment = u"tent";
   bytes_t plain_gdb = EncodeGdbWaypoint(w);
-  EXPECT_EQ(plain_gdb.size() - 5, 68u + 4 + 4);
+  // Version 3 adds 9 bytes: the link count takes 4 bytes for the one zero, and 6 empty texts end it.
+  EXPECT_EQ(plain_gdb.size() - 5, 68u + 4 + 4 + 9);
   w.flags = kMsWptAltitude | kMsWptProximity | kMsWptDepth | kMsWptTemperature | kMsWptTime;
   w.extra_text = u"xy";
   w.link = u"l";
-  EXPECT_EQ(EncodeGdbWaypoint(w).size() - 5, 68u + 4 + 4 + 2 + 1 + 4 * 8 + 4);
+  w.time = 38572.5;
+  EXPECT_EQ(EncodeGdbWaypoint(w).size() - 5, 68u + 4 + 4 + 2 + 1 + 4 * 8 + 4 + 10);
   // MPS keeps 8 bytes for every optional number.
   EXPECT_EQ(EncodeMpsWaypoint(w).size() - 5, 4u + 4 + 87);
   w.flags = 0;
@@ -437,7 +440,7 @@ TEST(MsEncoders, RecordLengthsAsWritten) {
   t.name = u"T";
   t.points.resize(2);
   EXPECT_EQ(EncodeMpsTrack(t).size() - 5, 1u + 10 + 31 * 2);
-  EXPECT_EQ(EncodeGdbTrack(t).size() - 5, 2u + 1 + 4 + 4 + 12 * 2 + 1);
+  EXPECT_EQ(EncodeGdbTrack(t).size() - 5, 2u + 1 + 4 + 4 + 12 * 2 + 4);
 }
 
 TEST(MsEncoders, DecodersReadBackWhatTheEncodersWrite) {
@@ -460,8 +463,9 @@ TEST(MsEncoders, DecodersReadBackWhatTheEncodersWrite) {
     bytes_t r = gdb ? EncodeGdbWaypoint(w) : EncodeMpsWaypoint(w);
     ms_record_t rec{0, 'W', r.data() + 5, r.size() - 5, r.size(), false, false};
     ms_waypoint_t back;
-    ASSERT_TRUE(gdb ? DecodeGdbWaypoint(rec, 107, &back) : DecodeMpsWaypoint(rec, &back));
-    EXPECT_EQ(back.name, w.name);
+    ASSERT_TRUE(gdb ? DecodeGdbWaypoint(rec, kGdbVersion3, &back) : DecodeMpsWaypoint(rec, &back));
+    // GDB texts are UTF-8: the map byte 0xF6 comes back as the letter it stands for.
+    EXPECT_EQ(back.name, gdb ? pstring(u"W\u00F6") : w.name);
     EXPECT_TRUE(NearDegrees(back.lat, w.lat) && NearDegrees(back.lon, w.lon));
     EXPECT_EQ(back.altitude, w.altitude);
     EXPECT_EQ(back.depth, w.depth);
@@ -490,7 +494,7 @@ TEST(MsEncoders, DecodersReadBackWhatTheEncodersWrite) {
   bytes_t r = EncodeGdbRoute(route);
   ms_record_t rec{0, 'R', r.data() + 5, r.size() - 5, r.size(), false, false};
   ms_route_t back;
-  ASSERT_TRUE(DecodeGdbRoute(rec, 107, &back));
+  ASSERT_TRUE(DecodeGdbRoute(rec, kGdbVersion3, &back));
   EXPECT_EQ(back.flag, 1);
   EXPECT_EQ(back.link, route.link);
   ASSERT_EQ(back.waypoints.size(), 3u);
@@ -504,7 +508,7 @@ TEST(MsEncoders, DecodersReadBackWhatTheEncodersWrite) {
   ms_route_t empty;
   empty.name = u"E";
   bytes_t e = EncodeGdbRoute(empty);
-  EXPECT_EQ(e.size() - 5, 2u + 1 + 1 + 4 + 1);
+  EXPECT_EQ(e.size() - 5, 2u + 1 + 1 + 4 + 4 + 6);  // version 3: a link count and 6 closing bytes
   EXPECT_EQ(e[5 + 2 + 1], 1);
 }
 
