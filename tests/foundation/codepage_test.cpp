@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/codepage_tables.h"
+#include "support/map_bytes.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -185,11 +186,7 @@ TEST(MapText, DecodesRealFilesLikeTheirWriters) {
 }
 
 // Map bytes as units: "\xC3" is the unit U+FFC3.
-std::u16string Widened(const std::string &bytes) {
-  std::u16string units;
-  for (unsigned char b : bytes) units += static_cast<char16_t>(b < 0x80 ? b : 0xFF00 | b);
-  return units;
-}
+std::u16string Widened(const std::string &bytes) { return trova_test::WidenedBytes(bytes); }
 
 TEST(MapText, Utf8SequencesDecodeAndBrokenOnesKeepTheirBytes) {
   struct Case {

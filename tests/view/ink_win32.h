@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/map_bytes.h"
 #include "view/dd_bitmap_win32.h"
 
 namespace view_test {
@@ -48,11 +49,10 @@ inline ink_t DrawnByTheSystem(HFONT font, COLORREF color, COLORREF paper, const 
   return InkOf(bitmap.dc(), all, paper);
 }
 
-// Map bytes as the loaders keep them: 0x80..0xFF widened to U+FF80..U+FFFF.
+// Map bytes as the loaders keep them, as window text.
 inline std::wstring Widened(const std::string &bytes) {
-  std::wstring units;
-  for (unsigned char b : bytes) units += static_cast<wchar_t>(b < 0x80 ? b : 0xFF00 | b);
-  return units;
+  const std::u16string units = trova_test::WidenedBytes(bytes);
+  return std::wstring(units.begin(), units.end());
 }
 
 }  // namespace view_test

@@ -1,6 +1,7 @@
 // Label placement, measuring, angles and what each draw style writes.
 #include "geodesy/units.h"
 #include "render_fixture.h"
+#include "support/map_bytes.h"
 
 namespace {
 
@@ -174,12 +175,7 @@ TEST_F(LabelStyles, ElevationsAreShownInTheUsersUnit) {
   UnitSettings.elevation_unit = 0;
 }
 
-// Map bytes as the loaders keep them: 0x80..0xFF widened to U+FF80..U+FFFF.
-std::u16string Widened(const std::string &bytes) {
-  std::u16string units;
-  for (unsigned char b : bytes) units += static_cast<char16_t>(b < 0x80 ? b : 0xFF00 | b);
-  return units;
-}
+using trova_test::WidenedBytes;
 
 TEST_F(LabelStyles, LabelsAreWrittenInTheLettersOfTheMapsCodePage) {
   const struct {
@@ -203,7 +199,7 @@ TEST_F(LabelStyles, LabelsAreWrittenInTheLettersOfTheMapsCodePage) {
     SCOPED_TRACE(c.text.size());
     TheMap.header.code_page = c.code_page;
     TheMap.header.label_coding = c.coding;
-    map_object_t &road = Add(kKindPolyline, 0x06, {At(20, 100), At(120, 100)}, Widened(c.stored).c_str());
+    map_object_t &road = Add(kKindPolyline, 0x06, {At(20, 100), At(120, 100)}, WidenedBytes(c.stored).c_str());
     road.flags |= kObjLabelPlaced;
     road.label_x = At(70, 100).x;
     road.label_y = At(70, 100).y;
@@ -217,7 +213,7 @@ TEST_F(LabelStyles, LabelsAreWrittenInTheLettersOfTheMapsCodePage) {
 
 TEST_F(LabelStyles, AUtf8LabelIsAsWideAsItsLetters) {
   map_object_t o;
-  o.label = pstring(Widened("K\xC3\xB6ln K\xC3\xB6ln").c_str());  // 11 bytes, 9 letters
+  o.label = pstring(WidenedBytes("K\xC3\xB6ln K\xC3\xB6ln").c_str());  // 11 bytes, 9 letters
   MeasureLabel(o);
   EXPECT_EQ(o.label_width, 9);
   TheMap.header.code_page = 1252;
