@@ -43,8 +43,6 @@ void MoveToLayout(uint8_t flag) {
   int width = GetSystemMetrics(SM_CXSCREEN);
   int height = GetSystemMetrics(SM_CYSCREEN);
   MoveWindow(MainWindow, 0, flag ? kMenuBarHeight : 0, width, height - kMenuBarHeight, TRUE);
-  // Both layouts have one size: the move alone changes how much of the window the bar covers.
-  LayOutMapWindow();
 }
 
 // The map window ends above the menu bar, which stays over the main window's lower strip in
@@ -278,7 +276,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     }
     case WM_MOVE:
-      // A full-screen dialog moves the window to the other layout without a size change.
+      // Both layouts have one size: a move alone changes how much of the window the bar covers.
       LayOutMapWindow();
       return 0;
     case WM_ACTIVATE:

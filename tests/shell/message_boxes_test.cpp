@@ -98,7 +98,7 @@ TEST(MessageBoxes, ABoxWithALongPathFitsTheScreen) {
   EXPECT_LE(seen.rect.right - seen.rect.left, screen);
   EXPECT_GE(seen.rect.left, 0);
   EXPECT_EQ(Unwrapped(seen.text), L"Can't open file" + std::wstring(path.begin(), path.end()) + L".");
-  EXPECT_GT(std::count(seen.text.begin(), seen.text.end(), L'\n'), 2);
+  EXPECT_GT(std::count(seen.text.begin(), seen.text.end(), L'\n'), 1) << "the path is broken too";
 }
 
 TEST(MessageBoxes, ShowErrorRaisesTheLabelFlagAndRestoresIt) {

@@ -199,17 +199,20 @@ LRESULT CALLBACK MenuBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 LRESULT CALLBACK KeepAboveSubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
                                        DWORD_PTR) {
   const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
-  switch (message) {
-    case WM_WINDOWPOSCHANGED:
-    case WM_ACTIVATE:
-    case WM_PARENTNOTIFY:
-      RequestOwnedWindowsOnTop(window);
-      break;
-    case WM_NCDESTROY:
-      RemovePropW(window, kBarProp);
-      RemoveWindowSubclass(window, KeepAboveSubclassProc, id);
-      break;
-  }
+  GuardedCall(0, [&] {
+    switch (message) {
+      case WM_WINDOWPOSCHANGED:
+      case WM_ACTIVATE:
+      case WM_PARENTNOTIFY:
+        RequestOwnedWindowsOnTop(window);
+        break;
+      case WM_NCDESTROY:
+        RemovePropW(window, kBarProp);
+        RemoveWindowSubclass(window, KeepAboveSubclassProc, id);
+        break;
+    }
+    return 0;
+  });
   return result;
 }
 
