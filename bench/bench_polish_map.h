@@ -1,7 +1,6 @@
 #pragma once
 // The generated Polish map of over 100 MB that the loader and editing benchmarks share
-// (bench/make_polish_map.py writes it once, beside the benchmark), and the memory figures they
-// report.
+// (bench/bench_map.h), and the memory figures they report.
 #include <malloc.h>
 
 #include <cstdio>
@@ -10,29 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_map.h"
+
 namespace bench {
 
-inline std::vector<unsigned char> &PolishMapBytes() {
-  static std::vector<unsigned char> bytes = [] {
-    std::string path = "polish-bench.mp";
-    if (FILE *f = std::fopen(path.c_str(), "rb")) {
-      std::fclose(f);
-    } else {
-      std::string command = "python3 '" TROVA_SOURCE_DIR "/bench/make_polish_map.py' " + path;
-      if (std::system(command.c_str()) != 0) std::abort();
-    }
-    // Read at its exact size: a growing buffer would leave a high-water mark of its own.
-    FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f || std::fseek(f, 0, SEEK_END) != 0) std::abort();
-    long size = std::ftell(f);
-    std::vector<unsigned char> data(size > 0 ? static_cast<size_t>(size) : 0);
-    std::rewind(f);
-    if (std::fread(data.data(), 1, data.size(), f) != data.size()) std::abort();
-    std::fclose(f);
-    return data;
-  }();
-  return bytes;
-}
+inline const std::vector<unsigned char> &PolishMapBytes() { return BenchMapBytes(); }
 
 // A field of /proc/self/status in MB: "VmRSS:" now, "VmHWM:" its high-water mark since the
 // last ResetPeak.

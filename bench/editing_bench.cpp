@@ -25,7 +25,7 @@ namespace {
 
 void LoadBenchMapOnce() {
   static bool loaded = [] {
-    std::vector<unsigned char> &bytes = bench::PolishMapBytes();
+    const std::vector<unsigned char> &bytes = bench::PolishMapBytes();
     auto map = std::make_unique<map_data_t>();
     CTxtLoader loader;
     LoadIntoMap(*map, bytes.data(), bytes.size(), u"bench.mp", loader);

@@ -1,17 +1,13 @@
-// Frame time of the renderer over the generated Polish benchmark map (bench/make_polish_map.py,
-// 30 MB, made once beside the benchmark), whole and zoomed to a city, at 240 x 320 and 480 x 640.
-// The canvas discards the drawing calls: this measures what the renderer decides and transforms,
-// not the system's drawing. Targets: a zoomed frame under 16 ms, the whole map under 100 ms.
+// Frame time of the renderer over the generated Polish benchmark map (bench/bench_map.h, 110 MB),
+// whole and zoomed to a city, at 240 x 320 and 480 x 640, answered by the spatial index and by
+// the walk over every object (index 0, the renderer without the index). The canvas discards the
+// drawing calls: this measures what the renderer decides and transforms, not the system's
+// drawing. Targets: a zoomed frame under 2 ms of CPU, the whole map under 100 ms and no slower
+// than the walk.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
-#include "formats/polish/txt_loader.h"
-#include "model/post_load.h"
-#include "model/type_set.h"
+#include "bench_map.h"
+#include "model/map_data.h"
 #include "view/renderer.h"
 #include "view/scales.h"
 #include "view/view_state.h"
@@ -38,29 +34,14 @@ void LoadMap() {
   static bool loaded = false;
   if (loaded) return;
   loaded = true;
-  InitTypeSets();
-  const std::string path = "polish-render-bench.mp";
-  if (FILE *f = std::fopen(path.c_str(), "rb")) {
-    std::fclose(f);
-  } else {
-    const std::string command = "python3 '" TROVA_SOURCE_DIR "/bench/make_polish_map.py' " + path + " 30";
-    if (std::system(command.c_str()) != 0) std::abort();
-  }
-  std::vector<unsigned char> data;
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) std::abort();
-  unsigned char buf[1 << 16];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) data.insert(data.end(), buf, buf + n);
-  std::fclose(f);
-  CTxtLoader loader;
-  loader.Load(data.data(), data.size(), u"bench.mp", &TheMap);
-  FinishLoadedMap(TheMap);
+  LoadBenchMap(TheMap);
 }
 
 // range(0): window width (height 4/3 of it); range(1): 0 whole map, 1 zoomed to 100 m per pixel (a
-// city: some 0.2 x 0.3 degrees at 240 x 320).
+// city: some 0.2 x 0.3 degrees at 240 x 320); range(2): 1 with the index, 0 walking every object.
 void BM_RenderFrame(benchmark::State &state) {
   LoadMap();
+  UseObjectIndex = state.range(2) != 0;
   TheView.client_width = static_cast<int32_t>(state.range(0));
   TheView.client_height = TheView.client_width * 4 / 3;
   ZoomFullMap();
@@ -77,14 +58,15 @@ void BM_RenderFrame(benchmark::State &state) {
   for (auto _ : state) {
     RenderMapOn(canvas, TheMap, visible);
   }
+  UseObjectIndex = true;
   state.counters["calls_per_frame"] = static_cast<double>(canvas.calls) / static_cast<double>(state.iterations());
   size_t objects = 0;
   for (const object_list_t &l : TheMap.lists) objects += l.objects.size();
   state.counters["objects"] = static_cast<double>(objects);
 }
 BENCHMARK(BM_RenderFrame)
-    ->ArgsProduct({{240, 480}, {0, 1}})
-    ->ArgNames({"width", "zoomed"})
+    ->ArgsProduct({{240, 480}, {0, 1}, {1, 0}})
+    ->ArgNames({"width", "zoomed", "index"})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

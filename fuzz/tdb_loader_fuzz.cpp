@@ -1,19 +1,18 @@
-// Bytes into the map index loader: IsValid, then a load into a fresh map. The first byte is
+// Bytes into the map index loader: IsValid, then the road of a user's file. The first byte is
 // forced to 'P' so that every mutation reaches the blocks.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "file_road.h"
 #include "formats/garmin/tdb_loader.h"
 #include "formats/message_log.h"
-#include "model/map_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<unsigned char> bytes(data, data + size);
   if (!bytes.empty()) bytes[0] = 'P';
   CGarminTdbLoader loader;
-  map_data_t map;
-  if (loader.IsValid(bytes.data(), bytes.size())) loader.Load(bytes.data(), bytes.size(), u"fuzz", &map);
+  if (loader.IsValid(bytes.data(), bytes.size())) TakeFileRoad(loader, bytes.data(), bytes.size(), u"fuzz.tdb");
   ClearMessageLog();
   return 0;
 }

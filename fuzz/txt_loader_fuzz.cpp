@@ -1,18 +1,19 @@
-// Bytes into the Polish loader: IsValid and a whole Load into a fresh map.
+// Bytes into the Polish loader: IsValid, then the road of a user's file whatever IsValid said,
+// so that mutations of the header still reach the sections.
 #include <cstddef>
 #include <cstdint>
 
+#include "file_road.h"
 #include "formats/message_log.h"
 #include "formats/polish/txt_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   {
-    CTxtLoader loader;
-    loader.IsValid(data, size);
+    CTxtLoader probe;
+    probe.IsValid(data, size);
   }
-  map_data_t map;
   CTxtLoader loader;
-  loader.Load(data, size, u"fuzz.mp", &map);
+  TakeFileRoad(loader, data, size, u"fuzz.mp");
   ClearMessageLog();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "editing/editing_services.h"
+#include "formats/file_replacement.h"
 #include "formats/file_types.h"
 #include "formats/map_loading.h"
 #include "formats/message_log.h"
@@ -12,7 +13,6 @@
 #include "foundation/out_of_memory.h"
 #include "gps/gps_services.h"
 #include "model/map_data.h"
-#include "platform/file_io.h"
 #include "platform/file_mapping.h"
 #include "shell/shell_services.h"
 #include "view/view_services.h"
@@ -43,12 +43,10 @@ bool SaveMapAs(file_type_t *record, const char16_t *path) {
   }
   ShowWaitCursor();
   const auto start = std::chrono::steady_clock::now();
-  // The old file stays whole until the new one is complete.
-  const std::u16string temporary = target + u".tmp";
-  // A read-only target refuses the save as creating it over the old one would.
-  std::unique_ptr<COutputFile> file;
-  if (!IsReadOnlyFile(target.c_str())) file = CreateOutputFile(temporary.c_str());
-  if (!file) {
+  // The old file stays whole until the new one is complete; a read-only target refuses the
+  // save as creating it over the old one would.
+  CFileReplacement replacement(target.c_str());
+  if (!replacement.file()) {
     ShowError("Can't open file\n%s.", name.c_str());
     ProgressPercent = 0;
     ShowModeCursor();
@@ -58,7 +56,7 @@ bool SaveMapAs(file_type_t *record, const char16_t *path) {
   LogMessage("Saving map to file '%s'...", name.c_str());
   bool ok = false;
   try {
-    ok = saver->Save(file.get(), target.c_str(), &TheMap);
+    ok = saver->Save(replacement.file(), target.c_str(), &TheMap);
   } catch (const COutOfMemory &e) {
     ReportOutOfMemory(e, true);
   } catch (const std::exception &e) {
@@ -67,13 +65,11 @@ bool SaveMapAs(file_type_t *record, const char16_t *path) {
   saver.reset();
   // The saver has told the user why it failed; failures after it are ours to tell.
   bool told = !ok;
-  if (ok) ok = file->Close();
-  file.reset();
-  if (ok) ok = ReplaceFileWith(temporary.c_str(), target.c_str());
+  ok = ok && replacement.Commit();
   if (!ok) {
     LogMessage("Saving has failed.");
     EndProgress();
-    DeleteFilePath(temporary.c_str());
+    replacement.Discard();
     ShowModeCursor();
     if (!told) ShowError("Saving has failed.");
     return false;

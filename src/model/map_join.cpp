@@ -317,15 +317,17 @@ selection_item_t &HitTestMap(map_data_t &map, selection_item_t &result, const po
   const rect_t box{point.x - tol_x, point.y - tol_y, point.x + tol_x, point.y + tol_y};
   const bool show_wtr = ShowImagesAndWtr.load() != 0;
   if (show_wtr)
-    for (image_t &image : map.attachments)
+    ForEachImageInRect(map, rect_t{point.x, point.y, point.x, point.y}, [&](image_t &image) {
       if (!image.overlap_piece && !image.detached && RectContainsPoint(image.bounds, point)) result.image = &image;
+      return true;
+    });
 
   for (int kind : {kKindPolygon, kKindPolyline, kKindPoint}) {
     object_list_t &list = map.lists[kind];
-    for (map_object_t &o : list.objects) {
-      if (LoadInterrupt.load(std::memory_order_relaxed)) return result;
+    const bool finished = ForEachObjectInRect(map, kind, box, [&](map_object_t &o) {
+      if (LoadInterrupt.load(std::memory_order_relaxed)) return false;
       const bool wtr = IsWtrObject(o);
-      if (&o == skip || IsObjectHidden(o) || (wtr && !show_wtr) || !RectsIntersect(o.bbox, box)) continue;
+      if (&o == skip || IsObjectHidden(o) || (wtr && !show_wtr)) return true;
       auto hit = [&](int32_t index, const point_t &at) {
         result.list = &list;
         result.object = &o;
@@ -349,7 +351,9 @@ selection_item_t &HitTestMap(map_data_t &map, selection_item_t &result, const po
           hit(static_cast<int32_t>(i), snapped);
         }
       }
-    }
+      return true;
+    });
+    if (!finished) return result;
   }
   if (result.object) result.image = nullptr;
   return result;

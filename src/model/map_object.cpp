@@ -218,7 +218,7 @@ void RepositionPolygon(map_object_t &object, map_data_t &map) {
   auto to = list.begin();
   while (to != list.end() && (to == it || !(to->area_key < key))) ++to;
   list.splice(to, list, it);
-  map.lists[kKindPolygon].index.Invalidate();
+  map.lists[kKindPolygon].index.MovedBefore(object, to == list.end() ? nullptr : &*to);
 }
 
 }  // namespace

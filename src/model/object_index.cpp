@@ -37,21 +37,34 @@ uint32_t GridCoord(float v, float lo, float scale) {
 }
 
 // Distance along the Hilbert curve through the 65536 x 65536 grid: boxes near each other on the
-// map are mostly near each other on the curve, so consecutive runs make tight leaves.
+// map are mostly near each other on the curve, so consecutive runs make tight leaves. Each step
+// reads one bit of either coordinate as the sub-square so far is turned: `flip` mirrors both
+// axes, `swap` exchanges them (the two commute), without a branch.
 uint32_t HilbertKey(uint32_t x, uint32_t y) {
-  uint32_t d = 0;
-  for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
-    const uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
-    d += s * s * ((3 * rx) ^ ry);
-    if (ry == 0) {
-      if (rx == 1) {
-        x = 65535 - x;
-        y = 65535 - y;
-      }
-      std::swap(x, y);
-    }
+  uint32_t d = 0, flip = 0, swap = 0;
+  for (int s = 15; s >= 0; --s) {
+    const uint32_t bx = ((x >> s) & 1) ^ flip, by = ((y >> s) & 1) ^ flip;
+    const uint32_t exchange = (bx ^ by) & swap;
+    const uint32_t rx = bx ^ exchange, ry = by ^ exchange;
+    d = d << 2 | ((3 * rx) ^ ry);
+    const uint32_t turn = ry ^ 1;
+    swap ^= turn;
+    flip ^= turn & rx;
   }
   return d;
+}
+
+// Sorts by the high word, stable: two passes of 16 bits.
+void RadixSortByHighWord(std::vector<uint64_t> &keys) {
+  std::vector<uint64_t> other(keys.size());
+  std::vector<uint32_t> count(65537);
+  for (const int shift : {32, 48}) {
+    std::fill(count.begin(), count.end(), 0);
+    for (const uint64_t k : keys) ++count[((k >> shift) & 0xFFFF) + 1];
+    for (size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+    for (const uint64_t k : keys) other[count[(k >> shift) & 0xFFFF]++] = k;
+    keys.swap(other);
+  }
 }
 
 void Extend(rect_t &r, const rect_t &b) {
@@ -124,6 +137,41 @@ void box_index<Item>::BoundsChanged(const Item &item) noexcept {
 }
 
 template <class Item>
+void box_index<Item>::MovedBefore(const Item &item, const Item *next) noexcept {
+  if (!built_) return;
+  const auto at = [this](const Item *p) {
+    return static_cast<size_t>(std::find(slots_.begin(), slots_.end(), p) - slots_.begin());
+  };
+  const size_t n = slots_.size(), from = at(&item), before = next ? at(next) : n;
+  // Not held (appended since the last query, or not of this list): rebuild.
+  if (from == n || (next && before == n)) {
+    built_ = false;
+    return;
+  }
+  if (before == from || before == from + 1) return;
+  const size_t to = before > from ? before - 1 : before;
+  // The slots between shift by one towards the old place; the item takes the new one.
+  const size_t lo = std::min(from, to), hi = std::max(from, to);
+  auto renumber = [&](uint32_t &slot) {
+    if (slot == from)
+      slot = static_cast<uint32_t>(to);
+    else if (slot >= lo && slot <= hi)
+      slot = from < to ? slot - 1 : slot + 1;
+  };
+  if (from < to) {
+    std::rotate(slots_.begin() + from, slots_.begin() + from + 1, slots_.begin() + to + 1);
+    std::rotate(is_loose_.begin() + from, is_loose_.begin() + from + 1, is_loose_.begin() + to + 1);
+  } else {
+    std::rotate(slots_.begin() + to, slots_.begin() + from, slots_.begin() + from + 1);
+    std::rotate(is_loose_.begin() + to, is_loose_.begin() + from, is_loose_.begin() + from + 1);
+  }
+  for (uint32_t &slot : order_) renumber(slot);
+  for (uint32_t &slot : loose_) renumber(slot);
+  front_identity_ = IndexedIdentity(*slots_.front());
+  back_identity_ = IndexedIdentity(*slots_.back());
+}
+
+template <class Item>
 size_t box_index<Item>::Bytes() const noexcept {
   return Capacity(slots_) + Capacity(order_) + Capacity(nodes_) + Capacity(level_start_) + Capacity(loose_) +
          Capacity(is_loose_) + Capacity(pending_) + Capacity(seen_) + Capacity(buffer_);
@@ -170,7 +218,10 @@ bool box_index<Item>::Build(std::list<Item> &list) noexcept {
       const uint32_t gy = GridCoord(b.y0 * 0.5f + b.y1 * 0.5f, extent.y0, sy);
       keys[i] = uint64_t(HilbertKey(gx, gy)) << 32 | i;
     }
-    std::sort(keys.begin(), keys.end());
+    if (m < 4096)
+      std::sort(keys.begin(), keys.end());
+    else
+      RadixSortByHighWord(keys);
     order_.resize(m);
     nodes_.clear();
     level_start_.clear();

@@ -8,13 +8,14 @@
 // - A changed box of an object or an image (moved, reshaped, a point or an element added,
 //   deleted or restored) is followed by ObjectBoundsChanged(map, item) before the map is queried
 //   again. RefreshObjectGeometry makes the call itself; whoever sets `bbox` or `bounds` in
-//   another way makes it.
+//   another way makes it. The object's `kind` names the list it is told to.
 // - Appending items (AddNewObject, emplace_back on the attachments) needs no call.
 // - Hiding or showing an item (deleting, restoring, detaching its file) needs no call: hidden
 //   items stay indexed and every caller tests them as before.
 // - Clearing, swapping, copying and joining maps, SortObjectsByArea and the polygon order that
 //   RefreshObjectGeometry keeps tell the index themselves. Anything else that takes an item out of
-//   a list, puts one in other than at the end, or reorders a list calls ObjectListsChanged(map).
+//   a list, puts one in other than at the end, or reorders a list calls ObjectListsChanged(map)
+//   (or, for one item moved within its list, the index's MovedBefore).
 // An index that cannot vouch for itself (a list of another length or other ends than it holds,
 // a change it was told of, many moved items) is rebuilt by the next query; a query it cannot
 // answer (a rectangle with NaN or one covering every item) walks the whole list.
@@ -55,6 +56,9 @@ class box_index {
   void Invalidate() noexcept { built_ = false; }
   // The item's box changed. Never throws: a note that cannot be kept invalidates instead.
   void BoundsChanged(const Item &item) noexcept;
+  // The item was moved within the list to just before `next` (null: to the end); a move the
+  // index cannot follow invalidates it.
+  void MovedBefore(const Item &item, const Item *next) noexcept;
   // Builds from the list now; false (and unbuilt) when memory ran out.
   bool Build(std::list<Item> &list) noexcept;
   // Items of list whose box meets rect, in list order, into found (emptied first). False when the

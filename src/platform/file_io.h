@@ -23,6 +23,10 @@ class COutputFile {
 // Creates (or truncates) the file at path for writing. Null on failure, with the system's
 // code in *error when error is given.
 std::unique_ptr<COutputFile> CreateOutputFile(const char16_t *path, uint32_t *error = nullptr);
+// Creates the file at path only when no file of that name exists; the test and the creation are
+// one step, so no file that is there is ever truncated. Null on failure, with *exists true when
+// the name was taken.
+std::unique_ptr<COutputFile> CreateNewOutputFile(const char16_t *path, bool *exists);
 
 // Small files read whole (tables beside the program).
 class CInputFile {

@@ -6,6 +6,7 @@
 #include "foundation/pstring.h"
 #include "model/attachments.h"
 #include "view/drawing_resources.h"
+#include "view/icon_pixels_win32.h"
 #include "view/renderer.h"
 #include "view/view_state.h"
 #include "view/view_win32.h"
@@ -33,6 +34,7 @@ class CGdiCanvas : public label_draw_context {
     // Hatches and patterns stay fixed to the map while it scrolls.
     SetBrushOrgEx(dc_, -TheView.scroll_x, TheView.scroll_y, nullptr);
     clip_ = {0, 0, client_width, client_height};
+    icons_in_memory_ = GetIconTarget(dc_, target_);
   }
   void End() override {
     RestoreDC(dc_, saved_);
@@ -64,7 +66,9 @@ class CGdiCanvas : public label_draw_context {
     ::Polygon(dc_, P(c), 3);
   }
   void Icon(draw_handle *icon, int32_t x, int32_t y) override {
-    if (HGDIOBJ h = H(icon)) DrawIconEx(dc_, x, y, static_cast<HICON>(h), 0, 0, 0, nullptr, DI_NORMAL);
+    HICON h = static_cast<HICON>(H(icon));
+    if (!h) return;
+    if (!icons_in_memory_ || !DrawIconPixels(target_, h, x, y)) DrawIconEx(dc_, x, y, h, 0, 0, 0, nullptr, DI_NORMAL);
   }
   void Text(draw_handle *font, uint32_t color, int32_t x, int32_t y, text_align align, const char16_t *t,
             size_t n) override {
@@ -106,6 +110,9 @@ class CGdiCanvas : public label_draw_context {
   int saved_ = 0;
   HBRUSH background_ = nullptr;
   RECT clip_ = {0, 0, 0, 0};
+  // The picture's own pixels, where icons are written without DrawIconEx.
+  bool icons_in_memory_ = false;
+  dib_pixels_t target_;
 };
 
 }  // namespace

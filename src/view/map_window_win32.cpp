@@ -21,6 +21,7 @@
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
 #include "view/drawing_resources.h"
+#include "view/icon_pixels_win32.h"
 #include "view/map_scroll.h"
 #include "view/modes/mouse_modes.h"
 #include "view/overlays.h"
@@ -49,7 +50,8 @@ struct mem_bitmap_t {
   bool Make(HDC like, int32_t w, int32_t h) {
     Free();
     dc = CreateCompatibleDC(like);
-    bitmap = CreateCompatibleBitmap(like, std::max(w, 1), std::max(h, 1));
+    // A DIB section: the renderer writes point icons straight into its pixels.
+    bitmap = CreateMapPictureBitmap(w, h);
     if (!dc || !bitmap) {
       Free();
       return false;

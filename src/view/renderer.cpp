@@ -186,19 +186,19 @@ void RenderMapOn(label_draw_context &canvas, map_data_t &map, const rect_t &rect
   BufferFor(map.largest_element);
   LabelList.clear();
   const bool show_wtr = ShowImagesAndWtr.load() != 0;
-  // Images are stretched, not turned: a turned map leaves them out.
+  // Images are stretched, not turned: a turned map leaves them out. One outside the rectangle
+  // would draw nothing.
   if (show_wtr && !canvas.rotated)
-    for (const image_t &image : map.attachments)
+    ForEachImageInRect(map, rect, [&](const image_t &image) {
       if (!image.detached) canvas.AttachedImage(image, rect);
+      return true;
+    });
   const rect_t cull = CullingRect(rect, canvas.rotated, map.rotation_angle);
   for (int kind : {kKindPolygon, kKindPolyline, kKindPoint}) {
-    for (map_object_t &o : map.lists[kind].objects) {
-      if (Interrupted()) {
-        canvas.End();
-        return;
-      }
-      if (IsObjectHidden(o) || (!show_wtr && IsWtrObject(o)) || !RectsIntersect(o.bbox, cull)) continue;
-      if (!DrawMapObject(canvas, o, options) || o.label.empty() || !options.show_labels) continue;
+    const bool finished = ForEachObjectInRect(map, kind, cull, [&](map_object_t &o) {
+      if (Interrupted()) return false;
+      if (IsObjectHidden(o) || (!show_wtr && IsWtrObject(o))) return true;
+      if (!DrawMapObject(canvas, o, options) || o.label.empty() || !options.show_labels) return true;
       if (!(o.flags & kObjLabelPlaced)) {
         o.extent_hint = EstimateObjectExtent(o);
         const type_desc_t *type = GetTypeDesc(o);
@@ -207,8 +207,13 @@ void RenderMapOn(label_draw_context &canvas, map_data_t &map, const rect_t &rect
       const float lw = ShownLabelWidth(o, map);
       if (lw != 0 && o.extent_hint != 0 && lw * lw * 64 >= o.extent_hint * TheView.pixels_per_degree_y *
                                                            TheView.pixels_per_degree_y)
-        continue;
+        return true;
       LabelList.push_back(&o);
+      return true;
+    });
+    if (!finished) {
+      canvas.End();
+      return;
     }
   }
   if (options.show_labels) {

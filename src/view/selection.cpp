@@ -84,9 +84,9 @@ void SelectInRect(const rect_t &rect, bool add, bool elements) {
   const bool show_wtr = ShowImagesAndWtr.load() != 0;
   for (int kind : {kKindPolygon, kKindPolyline, kKindPoint}) {
     object_list_t &list = TheMap.lists[kind];
-    for (map_object_t &o : list.objects) {
+    ForEachObjectInRect(TheMap, kind, rect, [&](map_object_t &o) {
       const bool wtr = IsWtrObject(o);
-      if (IsObjectHidden(o) || (wtr && !show_wtr) || !RectsIntersect(o.bbox, rect)) continue;
+      if (IsObjectHidden(o) || (wtr && !show_wtr)) return true;
       bool touched = false;
       for (uint32_t i = 0; i < o.points.size(); ++i) {
         const object_point_t &item = o.points[i];
@@ -108,7 +108,8 @@ void SelectInRect(const rect_t &rect, bool add, bool elements) {
           touched = true;
       }
       if (touched) selected.AppendUnlessSelected({&list, &o, -1, {0.0f, 0.0f}, nullptr});
-    }
+      return true;
+    });
   }
 }
 

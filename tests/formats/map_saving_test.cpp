@@ -40,12 +40,6 @@ void WriteBytes(const std::string &path, const std::string &bytes) {
   std::fclose(f);
 }
 
-bool Exists(const std::string &path) {
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (f) std::fclose(f);
-  return f != nullptr;
-}
-
 std::string LastLogLine() {
   std::string text = ToUtf8(CopyMessageLog().c_str());
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
@@ -98,29 +92,42 @@ class Saving : public ::testing::Test {
   std::string current_;
 };
 
+std::string Contents(const std::string &path) {
+  const std::vector<unsigned char> bytes = ReadFileBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+using names_t = std::vector<std::string>;
+
+// A "<target>.tmp" of the user's own is there before every save and after it, unchanged.
+constexpr char kUsersTmp[] = "the user's own .tmp file";
+
 TEST_F(Saving, FailingSaverKeepsTheOldFileByteForByte) {
-  const std::string target = TempPath("kept.mp");
+  const std::string folder = trova_test::ScratchFolder("save-failing");
+  const std::string target = folder + "kept.mp";
   const std::string old = "; the old map\r\n[IMG ID]\r\nID=1\r\n[END-IMG ID]\r\n";
   WriteBytes(target, old);
+  WriteBytes(target + ".tmp", kUsersTmp);
   file_type_t failing;
   failing.saver = NewFailingSaver;
   failing.key = u"t-failing";
   EXPECT_FALSE(SaveMapAs(&failing, U16(target).c_str()));
-  const std::vector<unsigned char> bytes = ReadFileBytes(target);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), old);
-  EXPECT_FALSE(Exists(target + ".tmp"));
+  EXPECT_EQ(Contents(target), old);
+  EXPECT_EQ(Contents(target + ".tmp"), kUsersTmp);
+  EXPECT_EQ(trova_test::FolderFiles(folder), (names_t{"kept.mp", "kept.mp.tmp"})) << "the save's temporary is gone";
   EXPECT_EQ(LastLogLine(), "Saving has failed.");
   ExpectUnchanged();
 }
 
 TEST_F(Saving, SuccessfulSaveReplacesTheFileAndCleansTheMap) {
-  const std::string target = TempPath("saved.mp");
+  const std::string folder = trova_test::ScratchFolder("save-ok");
+  const std::string target = folder + "saved.mp";
   WriteBytes(target, "old");
+  WriteBytes(target + ".tmp", kUsersTmp);
   EXPECT_TRUE(ChooseSaverAndSave(U16(target).c_str()));
-  const std::vector<unsigned char> bytes = ReadFileBytes(target);
-  const std::string text(bytes.begin(), bytes.end());
-  EXPECT_NE(text.find("[IMG ID]"), std::string::npos);
-  EXPECT_FALSE(Exists(target + ".tmp"));
+  EXPECT_NE(Contents(target).find("[IMG ID]"), std::string::npos);
+  EXPECT_EQ(Contents(target + ".tmp"), kUsersTmp);
+  EXPECT_EQ(trova_test::FolderFiles(folder), (names_t{"saved.mp", "saved.mp.tmp"}));
   EXPECT_EQ(ToUtf8(CopyMessageLog().c_str()).rfind("Saving map to file '" + target + "'...\r\n", 0), 0u);
   EXPECT_EQ(LastLogLine().rfind("Save time ", 0), 0u);
   EXPECT_EQ(MapModified, 0);
@@ -143,24 +150,24 @@ TEST_F(Saving, FileThatCannotBeCreatedChangesNothing) {
 #ifdef _WIN32
 // The read-only attribute is what a Pocket PC card and a Windows folder give.
 TEST_F(Saving, ReadOnlyTargetFailsWithoutTouchingTheOldFile) {
-  const std::string target = TempPath("readonly.mp");
+  const std::string folder = trova_test::ScratchFolder("save-readonly");
+  const std::string target = folder + "readonly.mp";
   const std::u16string wide = U16(target);
   SetFileAttributesW(reinterpret_cast<const wchar_t *>(wide.c_str()), FILE_ATTRIBUTE_NORMAL);
   WriteBytes(target, "read-only map");
   ASSERT_TRUE(SetFileAttributesW(reinterpret_cast<const wchar_t *>(wide.c_str()), FILE_ATTRIBUTE_READONLY));
   ClearMessageLog();
   EXPECT_FALSE(ChooseSaverAndSave(wide.c_str()));
-  const std::vector<unsigned char> bytes = ReadFileBytes(target);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "read-only map");
-  EXPECT_FALSE(Exists(target + ".tmp"));
+  EXPECT_EQ(Contents(target), "read-only map");
+  EXPECT_EQ(trova_test::FolderFiles(folder), names_t{"readonly.mp"}) << "no temporary was made";
   EXPECT_TRUE(IsMessageLogEmpty());
   const auto calls = trova_test::TakeServiceCalls();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "ShowError: Can't open file\n" + target + "."), calls.end());
   // Moving a finished file over it is refused too.
-  const std::string other = TempPath("other.mp");
+  const std::string other = folder + "other.mp";
   WriteBytes(other, "new");
   EXPECT_FALSE(ReplaceFileWith(U16(other).c_str(), wide.c_str()));
-  EXPECT_TRUE(Exists(other));
+  EXPECT_EQ(Contents(other), "new");
   ExpectUnchanged();
   SetFileAttributesW(reinterpret_cast<const wchar_t *>(wide.c_str()), FILE_ATTRIBUTE_NORMAL);
 }

@@ -4,12 +4,12 @@
 
 #include <atomic>
 #include <cstdio>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "formats/loader_flags.h"
+#include "foundation/format_text.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ TEST_F(MessageLogTest, LongLinesAreCutAt255) {
   EXPECT_EQ(lines[2], std::u16string(255, u'x'));
 }
 
-TEST_F(MessageLogTest, ThreadsLoseNoLine) {
+TEST_F(MessageLogTest, ThreadsLoseNoLineAndKeepEachThreadsOrder) {
   constexpr int kThreads = 8;
   constexpr int kLines = 400;
   std::vector<std::thread> threads;
@@ -133,19 +133,28 @@ TEST_F(MessageLogTest, ThreadsLoseNoLine) {
       }
     });
   for (std::thread &t : threads) t.join();
-  std::vector<std::u16string> lines = Lines();
-  std::set<std::u16string> numbered;
+  std::vector<std::vector<int>> numbers(kThreads);
   size_t plain = 0;
   size_t warnings = 0;
-  for (const std::u16string &line : lines) {
-    if (line == u"plain") ++plain;
-    else if (line == u"WARNING: shared warning") ++warnings;
-    else numbered.insert(line);
+  for (const std::u16string &line : Lines()) {
+    int t = -1, i = -1;
+    char tail = 0;
+    if (line == u"plain") {
+      ++plain;
+    } else if (line == u"WARNING: shared warning") {
+      ++warnings;
+    } else if (std::sscanf(ToUtf8(line.c_str()).c_str(), "thread %d line %d%c", &t, &i, &tail) == 2 && t >= 0 &&
+               t < kThreads) {
+      numbers[t].push_back(i);
+    } else {
+      ADD_FAILURE() << "merged or broken line: " << ToUtf8(line.c_str());
+    }
   }
-  EXPECT_EQ(numbered.size(), size_t{kThreads * kLines / 2});
+  std::vector<int> odd;
+  for (int i = 1; i < kLines; i += 2) odd.push_back(i);
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(numbers[t], odd) << "every line of thread " << t << ", in its order";
   EXPECT_EQ(plain, size_t{kThreads * kLines / 2});
   EXPECT_EQ(warnings, 10u);
-  EXPECT_EQ(lines.size(), numbered.size() + plain + warnings) << "no line merged or split";
   EXPECT_EQ(GetWarningCount(), 10u);
 }
 

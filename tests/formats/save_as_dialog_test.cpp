@@ -53,33 +53,38 @@ bool RunDialog(char16_t *path, const wchar_t *typed, int command, bool browse, s
   return ok;
 }
 
-TEST(SaveAsDialog, ShowsTheForcedExtensionAndReturnsTheTypedPath) {
-  char16_t path[kMapPathUnits + 1] = u"C:\\My.Maps\\12345678";
-  seen_t seen;
-  EXPECT_TRUE(RunDialog(path, L"C:\\My.Maps\\typed", IDOK, false, seen));
-  EXPECT_EQ(seen.shown, L"C:\\My.Maps\\12345678.mp");
-  // Typing replaces the whole proposal.
-  EXPECT_TRUE(seen.edit_focused);
-  EXPECT_EQ(seen.selection_start, 0u);
-  EXPECT_EQ(seen.selection_end, seen.shown.size());
-  // A typed name keeps what the user wrote.
-  EXPECT_EQ(std::u16string(path), u"C:\\My.Maps\\typed");
-}
-
-TEST(SaveAsDialog, CancelLeavesThePath) {
-  char16_t path[kMapPathUnits + 1] = u"C:\\maps\\city.txt";
-  seen_t seen;
-  EXPECT_FALSE(RunDialog(path, L"C:\\other", IDCANCEL, false, seen));
-  EXPECT_EQ(seen.shown, L"C:\\maps\\city.mp");
-  EXPECT_EQ(std::u16string(path), u"C:\\maps\\city.txt");
-}
-
-TEST(SaveAsDialog, BrowsedFileGetsTheExtension) {
-  char16_t path[kMapPathUnits + 1] = u"city";
-  seen_t seen;
-  EXPECT_TRUE(RunDialog(path, nullptr, IDOK, true, seen));
-  EXPECT_EQ(seen.after_browse, L"C:\\Maps.old\\chosen.mp");
-  EXPECT_EQ(std::u16string(path), u"C:\\Maps.old\\chosen.mp");
+TEST(SaveAsDialog, ShowsTheForcedExtensionAndReturnsWhatOkTakes) {
+  struct row_t {
+    const char16_t *path;
+    const wchar_t *typed;  // null: nothing typed
+    bool browse;
+    int command;
+    const wchar_t *shown;
+    const wchar_t *after_browse;
+    bool ok;
+    const char16_t *result;
+    const char *what;
+  } rows[] = {
+      {u"C:\\My.Maps\\12345678", L"C:\\My.Maps\\typed", false, IDOK, L"C:\\My.Maps\\12345678.mp", L"", true,
+       u"C:\\My.Maps\\typed", "a typed name keeps what the user wrote"},
+      {u"C:\\maps\\city.txt", L"C:\\other", false, IDCANCEL, L"C:\\maps\\city.mp", L"", false,
+       u"C:\\maps\\city.txt", "Cancel leaves the path"},
+      {u"city", nullptr, true, IDOK, L"city.mp", L"C:\\Maps.old\\chosen.mp", true, u"C:\\Maps.old\\chosen.mp",
+       "a browsed file gets the extension"},
+  };
+  for (const row_t &r : rows) {
+    char16_t path[kMapPathUnits + 1] = {};
+    std::u16string(r.path).copy(path, kMapPathUnits);
+    seen_t seen;
+    EXPECT_EQ(RunDialog(path, r.typed, r.command, r.browse, seen), r.ok) << r.what;
+    EXPECT_EQ(seen.shown, r.shown) << r.what;
+    EXPECT_EQ(seen.after_browse, r.after_browse) << r.what;
+    EXPECT_EQ(std::u16string(path), r.result) << r.what;
+    // The whole proposal is selected: typing replaces it.
+    EXPECT_TRUE(seen.edit_focused) << r.what;
+    EXPECT_EQ(seen.selection_start, 0u) << r.what;
+    EXPECT_EQ(seen.selection_end, seen.shown.size()) << r.what;
+  }
 }
 
 }  // namespace

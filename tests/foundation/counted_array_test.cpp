@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "model/map_object.h"
+#include "model/wtr_records.h"
 
 namespace {
 
@@ -227,17 +234,26 @@ TEST(CountedArrayLayout, ItemsAreAlignedForTheirType) {
   ExpectAligned<Align64>();
 }
 
-TEST(CountedArrayLayout, PointerItemsKeepFullWidth) {
-  // Waypoint references of a route are pointers; new slots are null.
-  std::vector<int> targets(3);
-  counted_array<int *> refs;
-  for (size_t i = 0; i < targets.size(); ++i) {
-    refs.resize(i + 1);  // grown by one per route point, as the loaders do
-    EXPECT_EQ(refs[i], nullptr);
-    refs[i] = &targets[i];
+// Waypoint references of a route are the waypoint objects' own addresses: a field of 32-bit
+// items (as a 32-bit design keeps them) would cut 64-bit addresses.
+TEST(CountedArrayLayout, RouteWaypointReferencesKeepFullPointers) {
+  using item_t = std::remove_reference_t<decltype(std::declval<route_info_t &>().waypoints[0])>;
+  static_assert(std::is_same_v<item_t, map_object_t *>, "a route names its waypoints by pointer");
+  static_assert(sizeof(item_t) == sizeof(void *));
+  std::vector<map_object_t> objects(3);
+  route_info_t route;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    route.waypoints.resize(i + 1);  // grown by one per route point, as the loaders do
+    EXPECT_EQ(route.waypoints[i], nullptr);
+    route.waypoints[i] = &objects[i];
   }
-  for (size_t i = 0; i < targets.size(); ++i) EXPECT_EQ(refs[i], &targets[i]);
-  static_assert(sizeof(*refs.data()) == sizeof(void *));
+  ASSERT_EQ(route.waypoints.size(), 3u);
+  EXPECT_EQ(reinterpret_cast<const char *>(&route.waypoints[1]) - reinterpret_cast<const char *>(&route.waypoints[0]),
+            static_cast<std::ptrdiff_t>(sizeof(void *)));
+  for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(route.waypoints[i], &objects[i]);
+  // A copied record keeps every address.
+  std::unique_ptr<route_info_t> copy(route.Clone());
+  for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(copy->waypoints[i], &objects[i]);
 }
 
 }  // namespace

@@ -224,15 +224,29 @@ TEST(ParseCoordinate, ErrorsWriteNothing) {
   EXPECT_EQ(value, 120.0f);
 }
 
-TEST(ParseCoordinate, EndBeyondTheTextComesFromAnIndexNotAPointer) {
-  // The text fills its buffer exactly: the reported end is one past it without reading there.
-  std::vector<char16_t> buffer = {u'4', u'5', u' ', u' '};
-  size_t end = 0;
-  float value = 0;
-  ASSERT_TRUE(ParseCoordinateW(buffer.data(), buffer.data() + buffer.size(), kLat, &end, &value));
-  EXPECT_EQ(end, 5u);
-  EXPECT_EQ(value, 45.0f);
-  ASSERT_TRUE(ParseCoordinateW(buffer.data(), buffer.data() + buffer.size(), kLat, nullptr, &value));
+TEST(ParseCoordinate, NothingPastTheEndOfTheRangeIsRead) {
+  // Each range is cut from a longer text whose rest would change the result if it were read.
+  struct row_t {
+    const char16_t *text;
+    size_t range;  // units given to the parser
+    uint32_t bits;
+    size_t end;
+    const char *what;
+  } rows[] = {
+      {u"45  30", 4, FloatBits(45.0f), 5, "blanks to the end: the end lies one past it, the minutes unread"},
+      {u"45 30", 3, FloatBits(45.0f), 4, "one blank to the end"},
+      {u"45 30 15", 5, FloatBits(30 * 0.016666668f + 45), 5, "minutes to the end, the seconds unread"},
+      {u"45 30'15\"", 6, FloatBits(30 * 0.016666668f + 45), 6, "the minutes sign ends the range"},
+      {u"4530", 2, FloatBits(45.0f), 2, "the digits stop at the end"},
+  };
+  for (const row_t &r : rows) {
+    size_t end = 0;
+    float value = 0;
+    ASSERT_TRUE(ParseCoordinateW(r.text, r.text + r.range, kLat, &end, &value)) << r.what;
+    EXPECT_EQ(FloatBits(value), r.bits) << r.what << ": " << value;
+    EXPECT_EQ(end, r.end) << r.what;
+    EXPECT_TRUE(ParseCoordinateW(r.text, r.text + r.range, kLat, nullptr, &value)) << r.what << ": no end asked";
+  }
 }
 
 TEST(TextScanning, BlanksLinesAndKeywords) {

@@ -111,6 +111,15 @@ TEST(ObjectIndex, AnswersAsTheWalkThroughEveryChange) {
         for (map_object_t &o : map.lists[kKindPolygon].objects) o.area_key = static_cast<float>(rng() % 5);
         SortObjectsByArea(map.lists[kKindPolygon]);
         break;
+      case 9: {  // one object moved within its list, told
+        std::list<map_object_t> &list = map.lists[kKindPolygon].objects;
+        if (list.size() < 2) break;
+        auto it = std::next(list.begin(), static_cast<std::ptrdiff_t>(rng() % list.size()));
+        auto to = std::next(list.begin(), static_cast<std::ptrdiff_t>(rng() % (list.size() + 1)));
+        list.splice(to, list, it);
+        map.lists[kKindPolygon].index.MovedBefore(*it, to == list.end() ? nullptr : &*to);
+        break;
+      }
       case 4:  // a whole-map swap with another map, and back later
         SwapMapData(map, other);
         if (map.lists[0].objects.empty()) AddBoxes(map, rng, 500);

@@ -1,9 +1,18 @@
 #include "support/test_paths.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace trova_test {
 
@@ -36,6 +45,39 @@ std::vector<unsigned char> ReadFileBytes(const std::string &path) {
   std::fclose(f);
   if (failed) throw std::runtime_error("cannot read " + path);
   return bytes;
+}
+
+void WriteFileBytes(const std::string &path, const std::string &bytes) {
+  FILE *f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    ADD_FAILURE() << "cannot create " << path;
+    return;
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) ADD_FAILURE() << "cannot write " << path;
+  std::fclose(f);
+}
+
+std::string ScratchFolder(const std::string &name) {
+  namespace fs = std::filesystem;
+#ifdef _WIN32
+  const unsigned long process = GetCurrentProcessId();
+#else
+  const unsigned long process = static_cast<unsigned long>(getpid());
+#endif
+  const fs::path folder = fs::temp_directory_path() / ("trova-" + name + "-" + std::to_string(process));
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::create_directories(folder);
+  return (folder / "").string();
+}
+
+std::vector<std::string> FolderFiles(const std::string &folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto &entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string GeneratedFolder(const std::string &name) {

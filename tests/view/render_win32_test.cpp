@@ -16,6 +16,7 @@
 #include "ink_win32.h"
 #include "support/test_paths.h"
 #include "view/dd_bitmap_win32.h"
+#include "program_drawing_win32.h"
 #include "view/drawing_resources.h"
 #include "view/renderer.h"
 #include "view/scales.h"
@@ -34,13 +35,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 class RenderPixels : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    CreateGdiObjects();
-    CreateMapDrawingResources();
-    BuildGarminTypeTable();
-    RegisterGarminTypeSet();
-    CreateTypeSetResources(GarminTypeSet);
-  }
+  static void SetUpTestSuite() { view_test::CreateProgramDrawing(); }
   void SetUp() override {
     ClearMapData(TheMap);
     TheMap.rotation_angle = 0.0f;

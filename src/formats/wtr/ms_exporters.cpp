@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/buffered_file.h"
+#include "formats/file_replacement.h"
 #include "formats/message_log.h"
 #include "formats/wtr/ms_format.h"
 #include "formats/wtr/ms_records.h"
@@ -125,15 +126,18 @@ bool Finish(CBufferedFile &out, const ms_export_notes_t &notes) {
   return !out.Error();
 }
 
+// As a save does: an existing file is replaced only by a complete one.
 bool Export(const char16_t *path, map_data_t &map, bool (*write)(COutputFile &, map_data_t &)) {
-  std::unique_ptr<COutputFile> file = CreateOutputFile(path);
-  if (!file) {
+  CFileReplacement replacement(path);
+  if (!replacement.file()) {
     ShowError("Can't create file:\n %s", ToUtf8(path).c_str());
     return false;
   }
-  bool ok = write(*file, map);
-  ok = file->Close() && ok;
-  if (!ok) ShowError("Can't write file:\n %s", ToUtf8(path).c_str());
+  const bool ok = write(*replacement.file(), map) && replacement.Commit();
+  if (!ok) {
+    replacement.Discard();
+    ShowError("Can't write file:\n %s", ToUtf8(path).c_str());
+  }
   return ok;
 }
 

@@ -24,9 +24,10 @@ pstring MakeUniqueName(const pstring &label, name_counter_t &counter);
 bool WriteMpsFile(COutputFile &file, map_data_t &map);
 bool WriteGdbFile(COutputFile &file, map_data_t &map);
 
-// Creates the file at `path` and writes it. Failures are shown to the user and give false:
-// "Can't create file:\n %s" when the file cannot be made, "Can't write file:\n %s" after
-// a write error.
+// Writes the file at `path` through a temporary beside it, so a file that was there is
+// replaced only by a complete one. Failures are shown to the user and give false, with any
+// old file left byte for byte: "Can't create file:\n %s" when no file can be made there,
+// "Can't write file:\n %s" after a write error.
 bool ExportMpsFile(const char16_t *path, map_data_t &map);
 bool ExportGdbFile(const char16_t *path, map_data_t &map);
 

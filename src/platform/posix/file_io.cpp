@@ -74,6 +74,13 @@ std::unique_ptr<COutputFile> CreateOutputFile(const char16_t *path, uint32_t *er
   return std::make_unique<CPosixOutputFile>(fd);
 }
 
+std::unique_ptr<COutputFile> CreateNewOutputFile(const char16_t *path, bool *exists) {
+  int fd = ::open(PathToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (exists) *exists = fd < 0 && errno == EEXIST;
+  if (fd < 0) return nullptr;
+  return std::make_unique<CPosixOutputFile>(fd);
+}
+
 // Mapping and replacing files (platform/file_mapping.h).
 #include <stdio.h>
 #include <sys/mman.h>

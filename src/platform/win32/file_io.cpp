@@ -70,6 +70,15 @@ std::unique_ptr<COutputFile> CreateOutputFile(const char16_t *path, uint32_t *er
   return std::make_unique<CWin32OutputFile>(file);
 }
 
+std::unique_ptr<COutputFile> CreateNewOutputFile(const char16_t *path, bool *exists) {
+  HANDLE file = CreateFileW(reinterpret_cast<const wchar_t *>(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  if (exists) *exists = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<CWin32OutputFile>(file);
+}
+
 // Mapping and replacing files (platform/file_mapping.h).
 #include "platform/file_mapping.h"
 

@@ -41,7 +41,8 @@ Result GuardedCall(Result failed, Body &&body) noexcept {
 }
 
 // A window procedure whose failure is answered by DefWindowProcW (the default answer, also
-// "not handled").
+// "not handled"); a failed WM_CLOSE is answered 0 instead, as DefWindowProcW would destroy
+// the window whose closing (the save question among it) did not finish.
 template <LRESULT(CALLBACK *Proc)(HWND, UINT, WPARAM, LPARAM)>
 LRESULT CALLBACK GuardedWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
   try {
@@ -54,6 +55,7 @@ LRESULT CALLBACK GuardedWindowProc(HWND window, UINT message, WPARAM wparam, LPA
   } catch (...) {
     ReportGuardedFailure(nullptr, nullptr);
   }
+  if (message == WM_CLOSE) return 0;
   return DefWindowProcW(window, message, wparam, lparam);
 }
 

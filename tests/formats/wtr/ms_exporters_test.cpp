@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <iterator>
@@ -21,6 +22,10 @@
 #include "model/wtr_records.h"
 #include "support/service_fakes.h"
 #include "support/test_paths.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -199,11 +204,52 @@ TEST(Exporters, WriteErrorsAreFailures) {
   EXPECT_EQ(trova_test::TakeServiceCalls(),
             (std::vector<std::string>{"ShowError: Can't create file:\n /nonexistent-folder/x.gdb",
                                       "ShowError: Can't create file:\n /nonexistent-folder/x.mps"}));
-#ifndef _WIN32
-  EXPECT_FALSE(ExportGdbFile(u"/dev/full", map));
-  EXPECT_EQ(trova_test::TakeServiceCalls(), (std::vector<std::string>{"ShowError: Can't write file:\n /dev/full"}));
-#endif
 }
+
+#ifndef _WIN32
+// A card that fills up halfway: the file size limit makes the writes fail as a full card does.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST(Exporters, FailingExportOverAnExistingFileLeavesItByteForByte) {
+  map_data_t map;
+  LoadSample(&map);
+  const std::string folder = trova_test::ScratchFolder("export-failing");
+  // The old files are real files of another program, larger than the limit below.
+  const bytes_t old = trova_test::ReadFileBytes(trova_test::SharedData("gdb/sample.gdb"));
+  ASSERT_GT(old.size(), 8192u);
+  for (auto exporter : {ExportGdbFile, ExportMpsFile}) {
+    const std::string target = folder + "waypoints.gdb";
+    trova_test::WriteFileBytes(target, std::string(old.begin(), old.end()));
+    trova_test::ResetServiceFakes();
+    ClearMessageLog();
+    {
+      FileSizeLimit limit(4096);
+      EXPECT_FALSE(exporter(std::u16string(target.begin(), target.end()).c_str(), map));
+    }
+    EXPECT_EQ(trova_test::ReadFileBytes(target), old);
+    EXPECT_EQ(trova_test::FolderFiles(folder), std::vector<std::string>{"waypoints.gdb"}) << "the temporary is gone";
+    EXPECT_EQ(ToUtf8(CopyMessageLog().c_str()), "WARNING: Write error: 0x1b.");
+    EXPECT_EQ(trova_test::TakeServiceCalls(), std::vector<std::string>{"ShowError: Can't write file:\n " + target});
+  }
+}
+#endif
 
 }  // namespace
 
