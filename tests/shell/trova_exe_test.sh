@@ -3,12 +3,6 @@
 # takes a screenshot (OUT/trova_run.png) and checks what the program left in the registry.
 # trova_exe_test.sh WINE_RUN PREFIX TROVA_EXE PROBE_EXE MAP OUT
 set -u
-# A screen of its own, the size of the desktop: the pointer starts on the desktop, where Wine
-# takes the probe's input.
-if [ -z "${TROVA_EXE_SCREEN:-}" ]; then
-  export TROVA_EXE_SCREEN=1
-  exec xvfb-run -a -s "-screen 0 240x320x24" "$0" "$@"
-fi
 wine_run=$1 prefix=$2 exe=$3 probe=$4 map=$5 out=$6
 export WINEPREFIX=$(realpath -m "$prefix") WINEDEBUG=-all
 "$wine_run" "$prefix" cmd /c exit 0 >/dev/null 2>&1  # the prefix and its server
