@@ -22,12 +22,6 @@ struct seen_box_t {
   RECT rect{};
 };
 
-// The text as formatted: the line ends the box adds to fit the screen taken out again.
-std::wstring Unwrapped(std::wstring text) {
-  std::erase(text, L'\n');
-  return text;
-}
-
 // Runs `show` here while another thread waits for the "TROVA" box, notes it and presses `button`.
 seen_box_t RunBox(const std::function<void()> &show, int button) {
   seen_box_t seen;
@@ -64,10 +58,10 @@ TEST(MessageBoxes, LongTextsAreCut) {
   const std::string text(600, 'w');
   seen_box_t warning = RunBox([&] { ShowWarning("%s", text.c_str()); }, IDOK);
   ASSERT_TRUE(warning.found);
-  EXPECT_EQ(Unwrapped(warning.text), std::wstring(519, L'w'));
+  EXPECT_TRUE(trova_test::ShownAsWrapped(warning.text, std::wstring(519, L'w')));
   seen_box_t error = RunBox([&] { ShowError("%s", text.c_str()); }, IDOK);
   ASSERT_TRUE(error.found);
-  EXPECT_EQ(Unwrapped(error.text), std::wstring(259, L'w'));
+  EXPECT_TRUE(trova_test::ShownAsWrapped(error.text, std::wstring(259, L'w')));
 }
 
 // A path of 200 characters, one word for the system's own line breaking, is broken into lines
@@ -97,7 +91,8 @@ TEST(MessageBoxes, ABoxWithALongPathFitsTheScreen) {
   ASSERT_TRUE(seen.found);
   EXPECT_LE(seen.rect.right - seen.rect.left, screen);
   EXPECT_GE(seen.rect.left, 0);
-  EXPECT_EQ(Unwrapped(seen.text), L"Can't open file" + std::wstring(path.begin(), path.end()) + L".");
+  EXPECT_TRUE(trova_test::ShownAsWrapped(seen.text, L"Can't open file\n" + std::wstring(path.begin(), path.end()) + L"."))
+      << seen.text;
   EXPECT_GT(std::count(seen.text.begin(), seen.text.end(), L'\n'), 1) << "the path is broken too";
 }
 

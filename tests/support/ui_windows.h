@@ -44,4 +44,22 @@ inline std::wstring ControlText(HWND dialog, int id) {
   return text;
 }
 
+// True when a message box shows `text` broken into lines to fit the screen: the same characters,
+// with line ends added or in place of blanks, and every line end of the text kept.
+inline bool ShownAsWrapped(const std::wstring &shown, const std::wstring &text) {
+  size_t i = 0, j = 0;
+  while (i < shown.size() && j < text.size()) {
+    if (shown[i] == text[j]) {
+      ++i, ++j;
+    } else if (shown[i] == L'\n' && text[j] == L' ') {
+      ++i, ++j;
+    } else if (shown[i] == L'\n') {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return i == shown.size() && j == text.size();
+}
+
 }  // namespace trova_test
