@@ -2,6 +2,7 @@
 // Ids of the program's resources; read by windres and by the C++ code.
 
 // Dialogs.
+#define IDD_CHANGE_TYPE 101
 #define IDD_MESSAGE_LOG 110
 #define IDD_FILTER_LABEL 559
 #define IDD_SAVE_AS 665
@@ -16,6 +17,9 @@
 #define IDC_SAVE_AS_PATH 1265
 // "Code:" field of the "Change Object Type" dialog.
 #define IDC_CHANGE_TYPE_CODE 1280
+#define IDC_CHANGE_TYPE_LABEL 1281
+#define IDC_CHANGE_TYPE_LIST 1282
+#define IDC_CHANGE_TYPE_APPLY 1283
 
 // Strings.
 #define IDS_READY 2
@@ -30,6 +34,7 @@
 #define IDS_POLYLINE_ITEM 12
 #define IDS_POLYGON_ITEM 13
 #define IDS_DELETE_GROUP 17
+#define IDS_CHANGE_TYPE_GROUP 40
 #define IDS_METRES 1100
 #define IDS_FEET 1101
 #define IDS_KILOMETRES 1102

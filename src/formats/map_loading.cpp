@@ -9,6 +9,7 @@
 #include "formats/loader_flags.h"
 #include "formats/map_saving.h"
 #include "formats/message_log.h"
+#include "gps/gps_services.h"
 #include "foundation/out_of_memory.h"
 #include "model/map_data.h"
 #include "model/map_join.h"
@@ -160,6 +161,8 @@ int32_t RunLoadRequest(const std::vector<pstring> &paths, bool replace) {
       EnterLock(&MapLock);
       cs_lock guard(&MapLock);
       SwapMapData(TheMap, *map);
+      // A live track begun since the map was closed leaves with the old map.
+      DropLiveTrack();
       CopyPath(CurrentMapFile, path);
       CurrentSaverType = saver;
     } else if (!replace && !joined_through_history) {

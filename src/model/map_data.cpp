@@ -113,6 +113,7 @@ map_object_t *AddNewObject(map_data_t &map, unsigned kind) {
   object_list_t &list = map.lists[kind];
   list.objects.emplace_back();
   map_object_t *object = &list.objects.back();
+  object->list_position = std::prev(list.objects.end());
   // No source text until a loader says where the object came from.
   object->source_offset = object->source_end_offset = object->source_line = -1;
   ++list.count_added;

@@ -205,18 +205,30 @@ float PolygonAreaKey(float area_sum, uint32_t outer_count) {
 
 namespace {
 
-// Moves a polygon that is out of order behind every polygon with an equal or larger key.
+// Moves a polygon that is out of order behind every polygon with an equal or larger key. The
+// rest of the list is in order, so the place is found by walking from the polygon itself.
 void RepositionPolygon(map_object_t &object, map_data_t &map) {
   std::list<map_object_t> &list = map.lists[kKindPolygon].objects;
-  auto it = list.begin();
-  while (it != list.end() && &*it != &object) ++it;
-  if (it == list.end()) return;
+  auto it = object.list_position;
+  if (object.kind != kKindPolygon || it == std::list<map_object_t>::iterator{} || &*it != &object) {
+    // An object made outside AddNewObject: found by its address.
+    it = list.begin();
+    while (it != list.end() && &*it != &object) ++it;
+    if (it == list.end()) return;
+  }
   const float key = object.area_key;
-  const bool before_wrong = it != list.begin() && key > std::prev(it)->area_key;
-  const bool after_wrong = std::next(it) != list.end() && key < std::next(it)->area_key;
-  if (!before_wrong && !after_wrong) return;
-  auto to = list.begin();
-  while (to != list.end() && (to == it || !(to->area_key < key))) ++to;
+  auto to = it;
+  if (it != list.begin() && key > std::prev(it)->area_key) {
+    // Ahead of every smaller key before it.
+    to = std::prev(it);
+    while (to != list.begin() && std::prev(to)->area_key < key) --to;
+  } else if (std::next(it) != list.end() && key < std::next(it)->area_key) {
+    // Behind every equal or larger key after it.
+    to = std::next(it);
+    while (to != list.end() && !(to->area_key < key)) ++to;
+  } else {
+    return;
+  }
   list.splice(to, list, it);
   map.lists[kKindPolygon].index.MovedBefore(object, to == list.end() ? nullptr : &*to);
 }

@@ -4,6 +4,7 @@
 // in point items (one position per level). Objects live in the per-kind lists of map_data_t and
 // never move while there: selections, actions, restrictions and routes point at them.
 #include <cstdint>
+#include <list>
 
 #include "foundation/counted_array.h"
 #include "foundation/geometry_types.h"
@@ -97,6 +98,13 @@ struct map_object_t {
   uint8_t end_level = 0;
   // Fixed for the object's life, consecutive in creation order: the label pass thins by it.
   uint32_t thinning_key = NewThinningKey();
+  // The object's node in its per-kind list, set by AddNewObject (value-initialised elsewhere,
+  // copies included): a polygon whose area changed moves to its place from here instead of
+  // searching the list. List nodes never move, so it stays valid through swaps and splices.
+  std::list<map_object_t>::iterator list_position{};
+  // The object's slot in its list's spatial index when the index last placed it; a hint the
+  // index checks (model/object_index.h).
+  uint32_t index_slot = UINT32_MAX;
 
  private:
   static uint32_t NewThinningKey() noexcept;

@@ -91,6 +91,7 @@ void box_index<Item>::Reset() noexcept {
   built_ = false;
   Free(slots_);
   Free(order_);
+  Free(entry_);
   Free(nodes_);
   Free(level_start_);
   Free(loose_);
@@ -109,6 +110,7 @@ void box_index<Item>::swap(box_index &other) noexcept {
   std::swap(front_identity_, other.front_identity_);
   std::swap(back_identity_, other.back_identity_);
   order_.swap(other.order_);
+  entry_.swap(other.entry_);
   nodes_.swap(other.nodes_);
   level_start_.swap(other.level_start_);
   loose_.swap(other.loose_);
@@ -140,6 +142,8 @@ template <class Item>
 void box_index<Item>::MovedBefore(const Item &item, const Item *next) noexcept {
   if (!built_) return;
   const auto at = [this](const Item *p) {
+    const uint32_t hint = IndexedSlotHint(*p);
+    if (hint < slots_.size() && slots_[hint] == p) return static_cast<size_t>(hint);
     return static_cast<size_t>(std::find(slots_.begin(), slots_.end(), p) - slots_.begin());
   };
   const size_t n = slots_.size(), from = at(&item), before = next ? at(next) : n;
@@ -158,14 +162,20 @@ void box_index<Item>::MovedBefore(const Item &item, const Item *next) noexcept {
     else if (slot >= lo && slot <= hi)
       slot = from < to ? slot - 1 : slot + 1;
   };
-  if (from < to) {
-    std::rotate(slots_.begin() + from, slots_.begin() + from + 1, slots_.begin() + to + 1);
-    std::rotate(is_loose_.begin() + from, is_loose_.begin() + from + 1, is_loose_.begin() + to + 1);
-  } else {
-    std::rotate(slots_.begin() + to, slots_.begin() + from, slots_.begin() + from + 1);
-    std::rotate(is_loose_.begin() + to, is_loose_.begin() + from, is_loose_.begin() + from + 1);
+  const auto shift = [&](auto &v) {
+    if (from < to)
+      std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+    else
+      std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+  };
+  shift(slots_);
+  shift(is_loose_);
+  shift(entry_);
+  // The tree's entries of the slots passed follow them.
+  for (size_t s = lo; s <= hi; ++s) {
+    if (entry_[s] != UINT32_MAX) order_[entry_[s]] = static_cast<uint32_t>(s);
+    SetIndexedSlotHint(*slots_[s], static_cast<uint32_t>(s));
   }
-  for (uint32_t &slot : order_) renumber(slot);
   for (uint32_t &slot : loose_) renumber(slot);
   front_identity_ = IndexedIdentity(*slots_.front());
   back_identity_ = IndexedIdentity(*slots_.back());
@@ -173,7 +183,7 @@ void box_index<Item>::MovedBefore(const Item &item, const Item *next) noexcept {
 
 template <class Item>
 size_t box_index<Item>::Bytes() const noexcept {
-  return Capacity(slots_) + Capacity(order_) + Capacity(nodes_) + Capacity(level_start_) + Capacity(loose_) +
+  return Capacity(slots_) + Capacity(order_) + Capacity(entry_) + Capacity(nodes_) + Capacity(level_start_) + Capacity(loose_) +
          Capacity(is_loose_) + Capacity(pending_) + Capacity(seen_) + Capacity(buffer_);
 }
 
@@ -197,6 +207,7 @@ bool box_index<Item>::Build(std::list<Item> &list) noexcept {
     for (Item &item : list) {
       const uint32_t slot = static_cast<uint32_t>(slots_.size());
       slots_.push_back(&item);
+      SetIndexedSlotHint(item, slot);
       const rect_t &b = IndexedBox(item);
       if (IsPlaceable(b)) {
         placed.push_back(slot);
@@ -223,6 +234,7 @@ bool box_index<Item>::Build(std::list<Item> &list) noexcept {
     else
       RadixSortByHighWord(keys);
     order_.resize(m);
+    entry_.assign(n, UINT32_MAX);
     nodes_.clear();
     level_start_.clear();
     if (m > 0) {
@@ -233,6 +245,7 @@ bool box_index<Item>::Build(std::list<Item> &list) noexcept {
         for (size_t j = i; j < std::min(m, i + kFanOut); ++j) {
           const uint32_t k = static_cast<uint32_t>(keys[j]);
           order_[j] = placed[k];
+          entry_[placed[k]] = static_cast<uint32_t>(j);
           Extend(box, boxes[k]);
         }
         nodes_.push_back(box);
@@ -281,7 +294,9 @@ bool box_index<Item>::Absorb(std::list<Item> &list) {
   for (; it != list.end(); ++it) {
     const uint32_t slot = static_cast<uint32_t>(slots_.size());
     slots_.push_back(&*it);
+    SetIndexedSlotHint(*it, slot);
     is_loose_.push_back(1);
+    entry_.push_back(UINT32_MAX);
     loose_.push_back(slot);
   }
   front_identity_ = IndexedIdentity(*slots_.front());

@@ -37,12 +37,18 @@ inline const rect_t &IndexedBox(const image_t &image) { return image.bounds; }
 // What tells a new object from an old one at the same address (images have nothing).
 inline uint32_t IndexedIdentity(const map_object_t &object) { return object.thinning_key; }
 inline uint32_t IndexedIdentity(const image_t &) { return 0; }
+// Where the index last put an item: a hint it checks before it trusts it (images keep none, so
+// their moves search).
+inline uint32_t IndexedSlotHint(const map_object_t &object) { return object.index_slot; }
+inline uint32_t IndexedSlotHint(const image_t &) { return UINT32_MAX; }
+inline void SetIndexedSlotHint(map_object_t &object, uint32_t slot) { object.index_slot = slot; }
+inline void SetIndexedSlotHint(image_t &, uint32_t) {}
 
 // A packed R-tree (16 boxes a node, leaves in Hilbert order of the box centres) over the items'
 // boxes as they were at its build, plus the items moved or appended since, which every query
 // tests. Chosen over a uniform grid because real maps cluster (dense towns, empty country, a
 // stray point far off) and mix country-sized polygons with points: the tree adapts to both,
-// builds in linear time after one radix sort, and holds 4 bytes an item besides the item list.
+// builds in linear time after one radix sort, and holds 8 bytes an item besides the item list.
 template <class Item>
 class box_index {
  public:
@@ -57,7 +63,7 @@ class box_index {
   // The item's box changed. Never throws: a note that cannot be kept invalidates instead.
   void BoundsChanged(const Item &item) noexcept;
   // The item was moved within the list to just before `next` (null: to the end); a move the
-  // index cannot follow invalidates it.
+  // index cannot follow invalidates it. Costs the slots between the two places.
   void MovedBefore(const Item &item, const Item *next) noexcept;
   // Builds from the list now; false (and unbuilt) when memory ran out.
   bool Build(std::list<Item> &list) noexcept;
@@ -94,6 +100,9 @@ class box_index {
   uint32_t back_identity_ = 0;
   // Slots in Hilbert order: the leaves' entries.
   std::vector<uint32_t> order_;
+  // For each slot, its entry in order_ (UINT32_MAX for a slot the tree does not hold), so that
+  // an item moved within the list renumbers only the slots it passed.
+  std::vector<uint32_t> entry_;
   // Node boxes, level by level from the leaves up; level_start_[l] is the first of level l.
   std::vector<rect_t> nodes_;
   std::vector<uint32_t> level_start_;

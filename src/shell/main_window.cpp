@@ -3,13 +3,16 @@
 
 #include <algorithm>
 
+#include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
+#include "editing/operations/delete_selection.h"
 #include "editing/undo_history.h"
 #include "formats/loader_flags.h"
 #include "formats/map_loading.h"
 #include "formats/map_saving.h"
 #include "formats/message_log.h"
 #include "foundation/cs_lock.h"
+#include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "platform/win32/guarded_proc.h"
 #include "platform/wince/wince_shell.h"
@@ -29,7 +32,6 @@
 
 uint8_t FullScreenFlag = 0;
 uint8_t RoadLockFlag = 1;
-int32_t CreateWtrKind = 1;
 
 namespace {
 
@@ -125,6 +127,7 @@ void OnClose(HWND window) {
   WaitForLoaderThread();
   // A modified map is offered for saving first; Cancel keeps the program running.
   if (!AskSaveModified()) return;
+  CloseGpsServices();
   DestroyWindow(window);
 }
 
@@ -214,6 +217,9 @@ void OnCommand(HWND window, UINT command) {
     case kCmdRedo:
       SendMessageW(window, WM_COMMAND, kCmdRedoFirst, 0);
       return;
+    case kCmdDelete:
+    case kCmdDeleteNone:
+      return DeleteSelection();
     case kCmdPaste:
       RedrawMap();
       return UpdateMenuState();
@@ -227,6 +233,8 @@ void OnCommand(HWND window, UINT command) {
       return;
     case kCmdNightView:
       return ToggleNightView();
+    case kCmdGps:
+      return ToggleGpsTracking();
     default:
       return;
   }

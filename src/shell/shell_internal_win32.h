@@ -12,8 +12,6 @@ extern HWND MenuBar;
 extern uint8_t FullScreenFlag;
 // Set from LockOnRoad at start-up.
 extern uint8_t RoadLockFlag;
-// What the create mode makes next: 0 a map object, 1 a waypoint, 2 a route.
-extern int32_t CreateWtrKind;
 
 // The main window's class and title.
 constexpr wchar_t kMainWindowClass[] = L"TROVA";

@@ -29,6 +29,9 @@ constexpr uint32_t kStrReadyModified = 3;
 constexpr uint32_t kStrPoint = 1130;
 constexpr uint32_t kStrPolyline = 1131;
 constexpr uint32_t kStrPolygon = 1132;
+// Names of the history entries of grouped edits.
+constexpr uint32_t kStrDeleteGroup = 17;
+constexpr uint32_t kStrChangeTypeGroup = 40;
 // Unit names of the scale menus and the ruler.
 constexpr uint32_t kStrMetres = 1100;
 constexpr uint32_t kStrFeet = 1101;

@@ -13,6 +13,7 @@
 #include "foundation/out_of_memory.h"
 #include "foundation/settings.h"
 #include "geodesy/units.h"
+#include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "model/type_set.h"
 #include "platform/wince/wince_shell.h"
@@ -100,7 +101,10 @@ int Run(HINSTANCE instance, cleanup_stack_t &cleanups) {
   InitMouseModes();
   cleanups.Push([] { DestroyMouseModes(); });
   CloseMap();
-  // The automation server's class objects and the power keeper come with their own subsystems.
+  // The automation server's class objects come with their own subsystem.
+  StartGpsServices();
+  // Closing the main window has stopped the link already; an unwinding start-up has not.
+  cleanups.Push([] { CloseGpsServices(); });
   TheView.rotate = ReadSettingBool(u"RotateMap", true) ? 1 : 0;
   if (!TheView.rotate) TheMap.rotation_angle = 0.0f;
   RoadLockFlag = ReadSettingBool(u"LockOnRoad", true) ? 1 : 0;

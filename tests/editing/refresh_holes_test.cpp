@@ -131,3 +131,23 @@ TEST_F(RefreshHolesTest, NameAndGroupTag) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element appended after the refresh (a copy, undone and so deleted) keeps its place and its
+// points when the refresh is undone.
+TEST_F(RefreshHolesTest, UndoKeepsElementsAppendedSince) {
+  map_object_t *poly = AddPolygon({Ring(1, 1, 1), Ring(0, 0, 4)});
+  CRefreshHolesAction action(poly);
+  ASSERT_TRUE(action.Do());
+  AddObjectElement(poly->elements, Ring(20, 20, 1, 0, 0, 1));
+  action.Undo();
+  ASSERT_EQ(poly->elements.size(), 3u);
+  EXPECT_EQ(poly->elements[0].points[0].x, 1.0f);
+  EXPECT_EQ(poly->elements[1].points[0].x, 0.0f);
+  ASSERT_EQ(poly->elements[2].points.size(), 4u);
+  EXPECT_EQ(poly->elements[2].points[0].x, 20.0f);
+  EXPECT_EQ(poly->elements[2].deleted, 1);
+}
+
+}  // namespace

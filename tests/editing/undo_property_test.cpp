@@ -8,11 +8,20 @@
 #include <unordered_set>
 
 #include "editing/actions/attachment_actions.h"
+#include "editing/actions/change_type.h"
+#include "editing/actions/create_delete.h"
+#include "editing/actions/object_attributes.h"
+#include "editing/actions/point_geometry.h"
+#include "editing/actions/split_join.h"
+#include "editing/operations/delete_selection.h"
+#include "editing/operations/selection_type.h"
 #include "editing/actions/map_level_actions.h"
 #include "editing/actions/postal_actions.h"
 #include "editing/actions/refresh_holes.h"
 #include "editing_fixture.h"
 #include "foundation/cs_lock.h"
+#include "model/object_extra.h"
+#include "model/wtr_records.h"
 #include "support/fake_bitmap.h"
 #include "test_type_sets.h"
 
@@ -148,6 +157,49 @@ void CheckIndexAgreesWithWalk() {
   }
 }
 
+// ---- Object attributes and routing data ------------------------------------------------
+
+// Undoing a creation, a split, a join or a conversion leaves the object it made in its list,
+// deleted: a deleted object is the same as none (one brought back shows all it holds again).
+bool IsLeftOver(const map_object_t &o) { return (o.flags & kObjDeleted) != 0; }
+// Likewise the parts a copy appended: deleted parts at the end of the array are as none.
+template <class Part>
+size_t PartsShown(const counted_array<Part> &parts) {
+  size_t n = parts.size();
+  while (n > 0 && parts[n - 1].deleted) --n;
+  return n;
+}
+
+// Kind, comment and the extra record; a record holding nothing (one made for a change that was
+// undone) is the same as none.
+void AppendObjectAttributes(std::string &out, const map_object_t &o) {
+  char text[192];
+  std::snprintf(text, sizeof text, " kind %u comment '%s'", o.kind, ToUtf8(o.comment.c_str()).c_str());
+  out += text;
+  const object_extra_t *x = o.extra;
+  const bool empty = !x || (!x->city && !x->zip && !x->highway && x->house_number.empty() && x->street_desc.empty() &&
+                            x->phone.empty() && x->road_id == -1 && x->route_params == 0 && x->nodes.empty() &&
+                            x->other_keys.empty() && !x->wtr);
+  if (empty) return;
+  std::snprintf(text, sizeof text, " extra city %p zip %p hw %p road %d params %u wtr %d '%s' '%s' '%s' '%s' nodes",
+                static_cast<const void *>(x->city), static_cast<const void *>(x->zip),
+                static_cast<const void *>(x->highway), x->road_id, x->route_params, x->wtr ? x->wtr->kind : -1,
+                ToUtf8(x->house_number.c_str()).c_str(), ToUtf8(x->street_desc.c_str()).c_str(),
+                ToUtf8(x->phone.c_str()).c_str(), ToUtf8(x->other_keys.c_str()).c_str());
+  out += text;
+  for (const node_ref_t &ref : x->nodes) {
+    std::snprintf(text, sizeof text, " %u:%p", ref.point_index, static_cast<const void *>(ref.node));
+    out += text;
+  }
+  if (const auto *route = dynamic_cast<const route_info_t *>(x->wtr)) {
+    out += " route";
+    for (const map_object_t *w : route->waypoints) {
+      std::snprintf(text, sizeof text, " %p", static_cast<const void *>(w));
+      out += text;
+    }
+  }
+}
+
 // Everything an edit may touch, with the records' addresses: after an undo the history's
 // pointers must name the live records again.
 std::string Snapshot() {
@@ -156,14 +208,17 @@ std::string Snapshot() {
   for (unsigned kind = 0; kind < 3; ++kind) {
     for (const map_object_t *object : ListInKeyOrder(TheMap.lists[kind].objects)) {
       const map_object_t &o = *object;
+      if (IsLeftOver(o)) continue;
       std::snprintf(text, sizeof text, "%u %p flags %02x code %04x type %p end %u label '%s' key", kind,
                     static_cast<const void *>(&o), o.flags, o.type_code, static_cast<const void *>(o.type),
                     o.end_level, Label(o).c_str());
       out += text;
       AppendFloat(out, o.area_key);
       AppendRect(out, o.bbox);
+      AppendObjectAttributes(out, o);
       out += "\n";
-      for (const object_element_t &e : o.elements) {
+      for (size_t i = 0; i < PartsShown(o.elements); ++i) {
+        const object_element_t &e = o.elements[i];
         std::snprintf(text, sizeof text, "  level %u hole %u deleted %u area", e.level, e.hole, e.deleted);
         out += text;
         AppendFloat(out, e.length_or_area);
@@ -175,7 +230,8 @@ std::string Snapshot() {
         }
         out += "\n";
       }
-      for (const object_point_t &p : o.points) {
+      for (size_t i = 0; i < PartsShown(o.points); ++i) {
+        const object_point_t &p = o.points[i];
         std::snprintf(text, sizeof text, "  item %u %u", p.level, p.deleted);
         out += text;
         AppendFloat(out, p.x);
@@ -186,6 +242,7 @@ std::string Snapshot() {
   }
   out += "file order:";
   for (const map_object_t *o = TheMap.first_in_file; o; o = o->next_in_file) {
+    if (IsLeftOver(*o)) continue;
     std::snprintf(text, sizeof text, " %p", static_cast<const void *>(o));
     out += text;
   }
@@ -284,6 +341,7 @@ class PropertyTest : public EditingTest {
     map_object_t *line = AddObject(TheMap, kKindPolyline, {Element({{0, 0}, {1, 1}, {2, 0}})});
     RefreshObjectGeometry(*line, TheMap, false);
     BuildMapLevelState();
+    BuildObjectState();
   }
 
   // ---- Map-level steps: header, type set, levels, postal items, attachments ----------------
@@ -378,6 +436,159 @@ class PropertyTest : public EditingTest {
     return new CChangeTypeSetAction(other);
   }
 
+  // ---- Object steps: the creators of the object actions and the selection commands ---------
+
+  // A road with a RoadID and nodes, a labelled line with a comment, a waypoint and a track of
+  // two elements.
+  void BuildObjectState() {
+    object_element_t e;
+    for (int i = 0; i < 6; ++i) e.points.push_back({static_cast<float>(i), 5.0f + static_cast<float>(i % 2)});
+    map_object_t *road = AddObject(TheMap, kKindPolyline, {e}, 2);
+    road->label = u"Road";
+    road->comment = u"old";
+    object_extra_t &extra = GetObjectExtra(&road->extra);
+    extra.road_id = 4;
+    extra.route_params = 3;
+    routing_node_t &a = TheMap.nodes.emplace_back(), &b = TheMap.nodes.emplace_back();
+    a.id = 1;
+    b.id = 2;
+    extra.nodes.resize(2);
+    extra.nodes[0] = node_ref_t{0, &a};
+    extra.nodes[1] = node_ref_t{3, &b};
+    RefreshObjectGeometry(*road, TheMap, false);
+    map_object_t *waypoint = AddPoint(TheMap, 3, 3, kObjWaypoint);
+    GetObjectExtra(&waypoint->extra).wtr = new waypoint_info_t;
+    map_object_t *track = AddObject(TheMap, kKindPolyline, {Element({{1, 1}, {2, 2}}), Element({{3, 3}, {4, 3}})});
+    track->flags = kObjTrack;
+    track->type = nullptr;
+    // Measured as a loaded map is, so that an edit's refresh finds the values it would compute.
+    for (object_list_t &list : TheMap.lists)
+      for (map_object_t &o : list.objects) RefreshObjectGeometry(o, TheMap, false);
+    SortObjectsByArea(TheMap.lists[kKindPolygon]);
+  }
+
+  // A live object of any kind (or a W/T/R one for conversions); null when none is.
+  map_object_t *LiveObject(bool wtr = false) {
+    for (int tries = 0; tries < 8; ++tries) {
+      map_object_t *o = NthObject(static_cast<unsigned>(rng() % 3), rng());
+      if (o && !IsObjectHidden(*o) && IsWtrObject(*o) == wtr) return o;
+    }
+    return nullptr;
+  }
+
+  static size_t Parts(const map_object_t &o) { return o.kind == kKindPoint ? o.points.size() : o.elements.size(); }
+
+  // A part index, now and then one past the end.
+  int32_t PartOf(const map_object_t &o) { return static_cast<int32_t>(rng() % (Parts(o) + 1)); }
+
+  point_t Somewhere() {
+    std::uniform_real_distribution<float> pos(0.0f, 10.0f);
+    return point_t{pos(rng), pos(rng)};
+  }
+
+  void WholeObjectSelection() {
+    Selection.clear();
+    for (unsigned n = 1 + rng() % 3; n > 0; --n)
+      if (map_object_t *o = LiveObject(rng() % 4 == 0)) Selection.push_back(WholeObject(o));
+  }
+
+  // One creator call, as the tool modes and commands make them: some perform two actions (an
+  // edit and a holes refresh), the selection commands one group.
+  void RandomObjectStep() {
+    map_object_t *o = LiveObject();
+    if (!o) return;
+    const int32_t part = PartOf(*o);
+    object_element_t *e = o->kind != kKindPoint && part < static_cast<int32_t>(o->elements.size())
+                              ? &o->elements[static_cast<size_t>(part)]
+                              : nullptr;
+    const int32_t point = e ? static_cast<int32_t>(rng() % (e->points.size() + 1)) : 0;
+    static const char16_t *const kTexts[] = {u"", u"A", u"B"};
+    const char16_t *text = kTexts[rng() % 3];
+    switch (rng() % 20) {
+      case 0: {
+        CreateWtrKind = static_cast<int32_t>(rng() % 3);
+        std::vector<point_t> points;
+        for (unsigned n = 1 + rng() % 3; n > 0; --n) points.push_back(Somewhere());
+        CreateObject(points, static_cast<unsigned>(rng() % 3), static_cast<uint8_t>(rng() % 4));
+        CreateWtrKind = 1;
+        return;
+      }
+      case 1: DeleteObject(&TheMap.lists[o->kind], o); return;
+      // Callers name only parts that are there.
+      case 2: {
+        const size_t parts = Parts(*o);
+        if (parts == 0) return;
+        const size_t at = static_cast<size_t>(part) % parts;
+        if (!(o->kind == kKindPoint ? o->points[at].deleted : o->elements[at].deleted))
+          DeleteElement(nullptr, o, static_cast<int32_t>(at));
+        return;
+      }
+      case 3:
+        if (map_object_t *source = LiveObject(true))
+          ConvertWaypointOrTrack({static_cast<int>(rng() % 2), 2}, source, static_cast<unsigned>(rng() % 3));
+        return;
+      case 4: MovePoint(o, part, point, Somewhere()); return;
+      case 5: AddPoint(o, part, point, Somewhere()); return;
+      case 6: DeletePoint(o, part, point); return;
+      case 7: MoveObject(o, rng() % 2 ? -1 : part, 0.1f, -0.3f); return;
+      case 8: SetElementPoints(o, part, {Somewhere(), Somewhere(), Somewhere()}); return;
+      case 9: ReversePoints(o, part); return;
+      case 10:
+        if (o->kind == kKindPolyline) SplitPolyline(o, part, point);
+        return;
+      case 11:
+        WholeObjectSelection();
+        JoinSelectedObjects();
+        return;
+      case 12: CopyElement(static_cast<int>(rng() % 4), o, part); return;
+      case 13: ExtractElement(o, part); return;
+      case 14:
+        switch (rng() % 5) {
+          case 0: RenameObject(o, text); return;
+          case 1: SetObjectComment(o, text); return;
+          case 2: SetObjectEndLevel(o, static_cast<int32_t>(rng() % 4)); return;
+          case 3: SetIndexedCity(o, rng() % 2); return;
+          default: SetDirIndicator(o, rng() % 2); return;
+        }
+      case 15:
+        switch (rng() % 4) {
+          case 0: SetObjectStreet(o, text); return;
+          case 1: SetObjectCity(o, rng() % 2 ? NthItem(TheMap.cities) : nullptr); return;
+          case 2: SetObjectRouteParam(o, static_cast<unsigned short>(rng() % 8)); return;
+          default: SetObjectZip(o, nullptr); return;
+        }
+      case 16: ChangeObjectType(o, static_cast<uint16_t>(1 + rng() % 4), static_cast<int>(rng() % 3)); return;
+      case 17:
+        WholeObjectSelection();
+        ChangeSelectionType(static_cast<uint16_t>(1 + rng() % 4), static_cast<int>(rng() % 3));
+        return;
+      case 18:
+        if (rng() % 2) WholeObjectSelection();
+        DeleteSelection();
+        return;
+      default: {
+        std::vector<int32_t> parts;
+        for (size_t i = 0; i < Parts(*o); ++i)
+          if (rng() % 2 && !(o->kind == kKindPoint ? o->points[i].deleted : o->elements[i].deleted))
+            parts.push_back(static_cast<int32_t>(i));
+        const int level = BeginActionGroup();
+        if (rng() % 2)
+          DeleteElements(o, parts);
+        else
+          CopyElements(static_cast<int>(rng() % 4), o, parts);
+        EndActionGroup(level, u"parts");
+        return;
+      }
+    }
+  }
+
+  void RandomStep() {
+    if (rng() % 2)
+      RandomObjectStep();
+    else
+      PerformAction(RandomAction());
+  }
+
   CEditAction *RandomAction() {
     std::uniform_real_distribution<float> pos(0.0f, 10.0f), size(0.5f, 8.0f);
     // Backups drop hidden objects, so a list may run empty.
@@ -385,6 +596,8 @@ class PropertyTest : public EditingTest {
     map_object_t *any = NthObject(static_cast<unsigned>(rng() % 3), rng());
     if (rng() % 3 == 0) return RandomMapLevelAction();
     if (!poly || !any) return NewDeep(kKindPoint, 0, 0, true);
+    // A waypoint made a polygon has no element.
+    if (poly->elements.empty()) return new CRefreshHolesAction(poly);
     const size_t element = rng() % poly->elements.size();
     switch (rng() % 8) {
       case 0:
@@ -407,7 +620,7 @@ class PropertyTest : public EditingTest {
       map_object_t *o = NthObject(static_cast<unsigned>(rng() % 3), rng());
       if (!o) continue;
       const size_t parts = o->kind == kKindPoint ? o->points.size() : o->elements.size();
-      Selection.push_back(WholeObject(o, rng() % 2 ? -1 : static_cast<int32_t>(rng() % parts)));
+      Selection.push_back(WholeObject(o, rng() % 2 || !parts ? -1 : static_cast<int32_t>(rng() % parts)));
     }
   }
 
@@ -417,7 +630,7 @@ class PropertyTest : public EditingTest {
       if (depth < 2 && rng() % 5 == 0)
         Group(depth + 1);
       else
-        PerformAction(RandomAction());
+        RandomStep();
     }
     EndActionGroup(level, u"group");
   }
@@ -462,7 +675,7 @@ TEST_F(PropertyTest, EveryStateComesBackExactly) {
         if (what < 6)
           Group(0);
         else
-          PerformAction(RandomAction());
+          RandomStep();
         const size_t after = UndoList.size();
         if (after == before) {
           if (states[before]) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "model/map_data.h"
 #include "model/object_extra.h"
 #include "model/type_set.h"
@@ -233,6 +235,44 @@ TEST_F(ObjectTest, RefreshRepositionsBehindEqualAndLargerKeys) {
   // In order already: no move, also without the flag.
   RefreshObjectGeometry(*x, map, true);
   EXPECT_EQ(ListOrder(map.lists[kKindPolygon].objects), (std::vector<const map_object_t *>{a, b, x, c}));
+}
+
+// The walk from the polygon's own place must land where a search of the whole list would: behind
+// every other polygon of an equal or larger key. Polygons of the list swapped into another map
+// keep their places too.
+TEST_F(ObjectTest, RepositionFromThePolygonsOwnPlaceMatchesTheWholeListSearch) {
+  const float keys[] = {9, 7, 7, 5, 3, 3, 1};
+  const float new_keys[] = {10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+  for (size_t moved = 0; moved < std::size(keys); ++moved) {
+    for (float key : new_keys) {
+      SCOPED_TRACE(testing::Message() << "polygon " << moved << " to key " << key);
+      map_data_t other;
+      other.type_set = &test_set;
+      std::vector<map_object_t *> objects;
+      for (float k : keys) {
+        objects.push_back(AddObject(other, kKindPolygon, {Box(0, 0, 2 * k, 1)}, 0x01));
+        objects.back()->area_key = k;
+      }
+      map_data_t live;
+      live.type_set = &test_set;
+      SwapMapData(live, other);
+      // Reference: the others in order, the polygon before the first smaller key.
+      std::vector<const map_object_t *> expected;
+      for (map_object_t *o : objects)
+        if (o != objects[moved]) expected.push_back(o);
+      auto at = std::find_if(expected.begin(), expected.end(), [&](const map_object_t *o) { return o->area_key < key; });
+      const bool stays = (moved == 0 || keys[moved - 1] >= key) &&
+                         (moved + 1 == std::size(keys) || keys[moved + 1] <= key);
+      if (stays)
+        at = expected.begin() + static_cast<ptrdiff_t>(moved);
+      expected.insert(at, objects[moved]);
+      // A ring whose area gives the new key: twice the key for one outer ring.
+      objects[moved]->elements[0] = Box(0, 0, 2 * key, 1);
+      RefreshObjectGeometry(*objects[moved], live, true);
+      ASSERT_EQ(objects[moved]->area_key, key);
+      EXPECT_EQ(ListOrder(live.lists[kKindPolygon].objects), expected);
+    }
+  }
 }
 
 TEST_F(ObjectTest, RefreshPolylinesPointsAndLabels) {

@@ -11,6 +11,7 @@
 #include "foundation/out_of_memory.h"
 #include "service_fakes.h"
 #include "service_record.h"
+#include "model/type_set.h"
 #include "shell/shell_services.h"
 
 std::atomic<int32_t> ProgressPercent{0};
@@ -60,6 +61,7 @@ void trova_test::ResetServiceFakes() {
   YesNoAnswers.clear();
   YesNoCancelAnswers.clear();
   SaveAsAnswers.clear();
+  SetFakeGpsFix(gps_fix_t{});
   ProgressHook = nullptr;
 }
 
@@ -153,6 +155,8 @@ const char16_t *LoadResString(uint32_t id) {
     case kStrPoint: return u"point";
     case kStrPolyline: return u"polyline";
     case kStrPolygon: return u"polygon";
+    case kStrDeleteGroup: return u"delete [multiple objects]";
+    case kStrChangeTypeGroup: return u"change type [multiple objects]";
     case kStrMetres: return u"m";
     case kStrFeet: return u"ft";
     case kStrKilometres: return u"km";
@@ -185,9 +189,10 @@ void ReportOutOfMemory(const COutOfMemory &error, bool keep_running) {
   trova_test::RecordServiceCall(line);
 }
 
+// The setting's default.
 type_set_t *GetDefaultTypeSet() {
   trova_test::RecordServiceCall("GetDefaultTypeSet");
-  return nullptr;
+  return FindTypeSet(u"Garmin");
 }
 
 void ShowMessageLog() { trova_test::RecordServiceCall("ShowMessageLog"); }

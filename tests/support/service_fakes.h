@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gps/gps_fix.h"
+
 namespace trova_test {
 
 // The calls since the last Take or Reset, in order; empties the record.
@@ -25,5 +27,7 @@ void QueueYesNoCancelAnswer(int answer);
 // Answers of the next SaveAsDialog calls: OK with `path` (empty: the proposal as shown, its
 // extension forced) or Cancel. Cancel when none is queued.
 void QueueSaveAsAnswer(bool ok, std::u16string path = {});
+// The fix GetGpsFix gives (flags 0, no fix, after Reset).
+void SetFakeGpsFix(const gps_fix_t &fix);
 
 }  // namespace trova_test

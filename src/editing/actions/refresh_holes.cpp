@@ -9,10 +9,12 @@
 namespace {
 
 // Elements move between arrays by exchanging contents; their points are never copied.
-// Position i of the result receives the element at index from[i].
+// Position i of the result receives the element at index from[i]. Elements past the order stay
+// where they are: a copy appended later and undone is still there, deleted.
 void Reorder(counted_array<object_element_t> &elements, const std::vector<int32_t> &from) {
   counted_array<object_element_t> reordered(elements.size());
   for (size_t i = 0; i < from.size(); ++i) SwapElements(reordered[i], elements[static_cast<size_t>(from[i])]);
+  for (size_t i = from.size(); i < elements.size(); ++i) SwapElements(reordered[i], elements[i]);
   swap(elements, reordered);
 }
 
