@@ -77,6 +77,13 @@ CHECKS = [
      "under 0.5%", lambda b, r: b["idle_cpu_percent"] < 0.5),
     ("bench_gps", r"BM_NmeaReplay/1/", "last byte of a cycle to the repaint",
      lambda b, r: "%.1f ms at most" % b["latency_max_ms"], "under 100 ms", lambda b, r: b["latency_max_ms"] < 100),
+    # Every row of bench/map_passes_bench.cpp carries its own targets.
+    ("bench_map_passes", r"BM_MapPass/", "time against LoadIntoMap", lambda b, r: "%.3f x (at most %.2f)" % (b["ratio"], b["ratio_limit"]),
+     "the row's ratio_limit", lambda b, r: b["ratio"] <= b["ratio_limit"]),
+    ("bench_map_passes", r"BM_MapPass/", "heap kept (no undo record)", lambda b, r: "%.2f%% (at most %g%%)" % (b["held_pct"], b["held_limit_pct"]),
+     "the row's held_limit_pct", lambda b, r: b["held_pct"] <= b["held_limit_pct"]),
+    ("bench_map_passes", r"BM_MapPass/", "working heap", lambda b, r: "%.2f%% (at most %g%%)" % (b["work_pct"], b["work_limit_pct"]),
+     "the row's work_limit_pct", lambda b, r: b["work_pct"] <= b["work_limit_pct"]),
 ]
 
 

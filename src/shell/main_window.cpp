@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "automation/com_server_win32.h"
 #include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
 #include "editing/operations/delete_selection.h"
@@ -331,6 +332,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_SIZING:
       return 1;
+    case kMsgAutomationRequest:
+      return RunAutomationRequest(lparam);
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }
