@@ -5,7 +5,6 @@
 
 #include "dialogs/dialog_helpers_win32.h"
 #include "platform/win32/guarded_proc.h"
-#include "platform/win32/wide_text.h"
 #include "resource_ids.h"
 #include "shell/shell_win32.h"
 
@@ -20,15 +19,12 @@ INT_PTR CALLBACK FilterByLabelDlgProc(HWND dialog, UINT message, WPARAM wparam, 
       return TRUE;
     }
     case WM_COMMAND:
-      // Result 0 is OK for the launcher.
       if (LOWORD(wparam) == IDOK) {
         if (auto *filter = DialogState<label_filter_t>(dialog)) filter->text = GetItemMapText(dialog, IDC_FILTER_LABEL_TEXT);
-        EndDialog(dialog, 0);
-        return TRUE;
+        return EndDialogWith(dialog, IDOK);
       }
       if (LOWORD(wparam) == IDCANCEL) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
+        return EndDialogWith(dialog, IDCANCEL);
       }
       return FALSE;
   }
@@ -38,6 +34,6 @@ INT_PTR CALLBACK FilterByLabelDlgProc(HWND dialog, UINT message, WPARAM wparam, 
 }  // namespace
 
 bool ShowFilterByLabelDialog(label_filter_t &filter) {
-  return DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(IDD_FILTER_LABEL), MainWindow,
-                         GuardedDialogProc<FilterByLabelDlgProc>, reinterpret_cast<LPARAM>(&filter)) == 0;
+  return Confirmed(DialogBoxParamW(ResourceModule(), MAKEINTRESOURCEW(IDD_FILTER_LABEL), MainWindow,
+                                   GuardedDialogProc<FilterByLabelDlgProc>, reinterpret_cast<LPARAM>(&filter)));
 }
