@@ -33,6 +33,8 @@ constexpr UINT SHCMBM_GETMENU = WM_USER + 402;
 constexpr BYTE kMenuBarNoSubmenu = 0xFF;
 
 BOOL SHCreateMenuBar(SHMENUBARINFO *info);
+// The menu bar that SHCreateMenuBar made for `window`; null when it has none.
+HWND SHFindMenuBar(HWND window);
 
 // Full-screen dialog set-up.
 struct SHINITDLGINFO {
