@@ -189,7 +189,7 @@ void LoadWaypointPage(const map_object_t &object, waypoint_page_t &page) {
   }
 }
 
-void ApplyWaypointPage(map_object_t *object, const std::optional<pstring> &label,
+void ApplyLabelAndComment(map_object_t *object, const std::optional<pstring> &label,
                        const std::optional<pstring> &comment) {
   pstring text;
   if (TypedTextDiffers(label, object->label, text)) RenameObject(object, text);

@@ -86,8 +86,9 @@ struct waypoint_page_t {
   int32_t show = 0;
 };
 void LoadWaypointPage(const map_object_t &object, waypoint_page_t &page);
-// OK: rename and comment when edited and different, then the map is redrawn.
-void ApplyWaypointPage(map_object_t *object, const std::optional<pstring> &label,
+// OK of the waypoint, track and route pages: rename and comment when edited and different,
+// then the map is redrawn.
+void ApplyLabelAndComment(map_object_t *object, const std::optional<pstring> &label,
                        const std::optional<pstring> &comment);
 
 // Shared by the pages: stores an edited text field when its encoded text differs from the map's.

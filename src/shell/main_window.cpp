@@ -12,6 +12,7 @@
 #include "foundation/cs_lock.h"
 #include "model/map_data.h"
 #include "platform/win32/guarded_proc.h"
+#include "dialogs/object_sheet_win32.h"
 #include "platform/wince/wince_shell.h"
 #include "resource_ids.h"
 #include "shell/menu_state.h"
@@ -182,6 +183,8 @@ void OnCommand(HWND window, UINT command) {
       return SetMouseMode(6);
     case kCmdLog:
       return ShowMessageLog();
+    case kCmdProperties:
+      return ShowSelectedObjectProperties(window);
     case 33020:
     case 33023:
       UpdateMenuState();

@@ -25,6 +25,7 @@ enum : uint32_t {
   kCmdCreateMode = 32854,
   kCmdAddFile = 32901,
   kCmdLog = 32908,
+  kCmdProperties = 32910,
   kCmdDelete = 33102,
   kCmdOptions = 33304,
   kCmdEscape = 33305,

@@ -150,7 +150,9 @@ TEST_F(ElementsPageTest, PointsAsTextInEveryPositionFormat) {
   for (const row_t &row : rows) {
     point_vector out;
     EXPECT_EQ(ParsePointsText(Typed(row.text), out), row.ok) << row.text;
-    if (row.ok) EXPECT_EQ(out.size(), row.points) << row.text;
+    if (row.ok) {
+      EXPECT_EQ(out.size(), row.points) << row.text;
+    }
   }
   point_vector out;
   ASSERT_TRUE(ParsePointsText(Typed("S3 W4"), out));

@@ -233,7 +233,7 @@ TEST_F(ObjectSheetTest, WaypointPageShowsTheValuesItsRecordHas) {
   EXPECT_EQ(Utf8(page.link), "http://example.org/");
   EXPECT_FALSE(page.latitude.empty());
 
-  ApplyWaypointPage(w, std::nullopt, Typed("view"));
+  ApplyLabelAndComment(w, std::nullopt, Typed("view"));
   EXPECT_EQ(Phrases(), (std::vector<std::string>{"change comment "}));
 }
 
