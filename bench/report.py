@@ -71,6 +71,19 @@ CHECKS = [
     ("bench_object_edits", r"BM_MoveObjectsOfARectangle", "moving a rectangle's objects, heap",
      lambda b, r: "%.2f of the budget" % b["bytes_per_budget"], "8 bytes a point + 128 an object",
      lambda b, r: b["bytes_per_budget"] <= 1),
+    ("bench_gps", r"BM_NmeaCpuPerFix", "NMEA CPU per fix", lambda b, r: "%.1f us" % (b["time_per_fix"] * 1e6),
+     "under 100 us", lambda b, r: b["time_per_fix"] < 100e-6),
+    ("bench_gps", r"BM_NmeaReplay/", "idle linked CPU", lambda b, r: "%.2f%% of a core" % b["idle_cpu_percent"],
+     "under 0.5%", lambda b, r: b["idle_cpu_percent"] < 0.5),
+    ("bench_gps", r"BM_NmeaReplay/1/", "last byte of a cycle to the repaint",
+     lambda b, r: "%.1f ms at most" % b["latency_max_ms"], "under 100 ms", lambda b, r: b["latency_max_ms"] < 100),
+    # Every row of bench/map_passes_bench.cpp carries its own targets.
+    ("bench_map_passes", r"BM_MapPass/", "time against LoadIntoMap", lambda b, r: "%.3f x (at most %.2f)" % (b["ratio"], b["ratio_limit"]),
+     "the row's ratio_limit", lambda b, r: b["ratio"] <= b["ratio_limit"]),
+    ("bench_map_passes", r"BM_MapPass/", "heap kept (no undo record)", lambda b, r: "%.2f%% (at most %g%%)" % (b["held_pct"], b["held_limit_pct"]),
+     "the row's held_limit_pct", lambda b, r: b["held_pct"] <= b["held_limit_pct"]),
+    ("bench_map_passes", r"BM_MapPass/", "working heap", lambda b, r: "%.2f%% (at most %g%%)" % (b["work_pct"], b["work_limit_pct"]),
+     "the row's work_limit_pct", lambda b, r: b["work_pct"] <= b["work_limit_pct"]),
 ]
 
 

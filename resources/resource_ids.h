@@ -5,7 +5,9 @@
 #define IDD_CHANGE_TYPE 101
 #define IDD_MESSAGE_LOG 110
 #define IDD_FILTER_LABEL 559
+#define IDD_CONVERT_LABELS 573
 #define IDD_SAVE_AS 665
+#define IDD_ALTITUDE_PROFILE 593
 #define IDM_DIALOG_MENU_BAR 664
 
 // Controls.
@@ -15,6 +17,17 @@
 #define IDC_FILTER_LABEL_TEXT 1154
 #define IDC_SAVE_AS_BROWSE 1221
 #define IDC_SAVE_AS_PATH 1265
+// "Convert Labels": the radio buttons of modes 0 to 4 in order, then the table list.
+#define IDC_CONVERT_UPPER 1350
+#define IDC_CONVERT_LOWER 1351
+#define IDC_CONVERT_CAPITALIZE 1352
+#define IDC_CONVERT_CAPITALIZE_ALL 1353
+#define IDC_CONVERT_TRANSLITERATE 1354
+#define IDC_CONVERT_TABLES 1355
+// The altitude profile's x and y zoom sliders and its graph.
+#define IDC_ALTITUDE_PROFILE_ZOOM_X 1212
+#define IDC_ALTITUDE_PROFILE_ZOOM_Y 1213
+#define IDC_ALTITUDE_PROFILE_GRAPH 8844
 // "Code:" field of the "Change Object Type" dialog.
 #define IDC_CHANGE_TYPE_CODE 1280
 #define IDC_CHANGE_TYPE_LABEL 1281

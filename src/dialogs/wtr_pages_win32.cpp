@@ -2,11 +2,12 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "dialogs/altitude_profile.h"
+#include "dialogs/altitude_profile_win32.h"
 #include "dialogs/dialog_helpers_win32.h"
 #include "dialogs/list_view_win32.h"
 #include "dialogs/object_pages_win32.h"
 #include "dialogs/object_sheet_win32.h"
-#include "dialogs/pending_dialogs_win32.h"
 #include "dialogs/wtr_pages.h"
 #include "foundation/format_text.h"
 #include "model/map_data.h"

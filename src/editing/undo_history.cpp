@@ -88,7 +88,7 @@ void ForgetRecordsOfSwappedMap() {
   ++WholeMapSwaps;
   DropStaleSelectionItems();
   ClearGpsRoadLock();
-  // The track being recorded will need the same once it lives in the map.
+  DropLiveTrack();
 }
 
 bool PerformAction(CEditAction *action) {

@@ -164,6 +164,7 @@ bool CloseMap() {
     EnterLock(&MapLock);
     cs_lock guard(&MapLock);
     ClearMapData(TheMap);
+    DropLiveTrack();
     Selection.clear();
     UpdateViewTransform();
   }

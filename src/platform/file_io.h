@@ -45,3 +45,14 @@ std::unique_ptr<CInputFile> OpenInputFile(const char16_t *path);
 // Names (without the folder) of the plain files in `folder` (which ends with its separator) whose
 // names end with `suffix`, ASCII case ignored, in the order the system lists them.
 std::vector<std::u16string> ListFolderFiles(const char16_t *folder, const char16_t *suffix);
+
+// What joins a folder and a name in a path.
+#if defined(_WIN32)
+constexpr char16_t kPathSeparator = u'\\';
+#else
+constexpr char16_t kPathSeparator = u'/';
+#endif
+// The path names an existing folder.
+bool IsFolder(const char16_t *path);
+// Makes one folder (its parent must exist); false when the system refuses.
+bool MakeFolder(const char16_t *path);

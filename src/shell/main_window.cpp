@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "automation/com_server_win32.h"
 #include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
 #include "editing/operations/delete_selection.h"
@@ -10,6 +11,7 @@
 #include "formats/map_saving.h"
 #include "formats/message_log.h"
 #include "foundation/cs_lock.h"
+#include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "platform/win32/guarded_proc.h"
 #include "dialogs/object_sheet_win32.h"
@@ -123,6 +125,7 @@ void OnClose(HWND window) {
   WaitForLoaderThread();
   // A modified map is offered for saving first; Cancel keeps the program running.
   if (!AskSaveModified()) return;
+  CloseGpsServices();
   DestroyWindow(window);
 }
 
@@ -230,6 +233,8 @@ void OnCommand(HWND window, UINT command) {
       return;
     case kCmdNightView:
       return ToggleNightView();
+    case kCmdGps:
+      return ToggleGpsTracking();
     default:
       return;
   }
@@ -319,6 +324,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_SIZING:
       return 1;
+    case kMsgAutomationRequest:
+      return RunAutomationRequest(lparam);
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }

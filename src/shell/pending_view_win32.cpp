@@ -1,4 +1,4 @@
-// Stand-ins until the create mode and the GPS link land.
+// Stand-ins until the create mode and the GPS screens land.
 #include "shell/pending_view_win32.h"
 
 #include "gps/gps_services.h"
@@ -13,5 +13,3 @@ int32_t CreateKind() { return CreateKindValue; }
 
 void ClearGpsRoadLock() {}
 void CollapseNaviBar() {}
-bool GpsLinkRunning() { return false; }
-void GetGpsFix(gps_fix_t &fix) { fix = gps_fix_t{}; }

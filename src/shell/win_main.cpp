@@ -9,10 +9,12 @@
 #include <new>
 #include <vector>
 
+#include "automation/com_server_win32.h"
 #include "formats/map_saving.h"
 #include "foundation/out_of_memory.h"
 #include "foundation/settings.h"
 #include "geodesy/units.h"
+#include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "model/type_set.h"
 #include "platform/wince/wince_shell.h"
@@ -69,6 +71,7 @@ int Run(HINSTANCE instance, cleanup_stack_t &cleanups) {
   InitLanguages();
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   cleanups.Push([] { CoUninitialize(); });
+  RegisterComServer();
   RegisterMapClipboardFormat();
   CreateGdiObjects();
   cleanups.Push([] { DeleteGdiObjects(); });
@@ -99,13 +102,20 @@ int Run(HINSTANCE instance, cleanup_stack_t &cleanups) {
   InitMouseModes();
   cleanups.Push([] { DestroyMouseModes(); });
   CloseMap();
-  // The automation server's class objects and the power keeper come with their own subsystems.
+  // Clients reach the program from here on; until shut-down begins.
+  RegisterClassFactories();
+  cleanups.Push([] { RevokeClassFactories(); });
+  StartGpsServices();
+  // Closing the main window has stopped the link already; an unwinding start-up has not.
+  cleanups.Push([] { CloseGpsServices(); });
   TheView.rotate = ReadSettingBool(u"RotateMap", true) ? 1 : 0;
   if (!TheView.rotate) TheMap.rotation_angle = 0.0f;
   RoadLockFlag = ReadSettingBool(u"LockOnRoad", true) ? 1 : 0;
   if (ReadSettingBool(u"AutoLoadRecent", true)) OpenRecentMap(0);
   UpdateMenuState();
-  return MessageLoop();
+  const int code = MessageLoop();
+  RevokeClassFactories();
+  return code;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ draw_handle ArrowBrush = nullptr;
 draw_handle CompassBrush = nullptr;
 draw_handle BackgroundBrush = nullptr;
 draw_handle GreyBrush = nullptr;
+draw_handle RedBrush = nullptr;
 draw_handle NullPen = nullptr;
 draw_handle WaypointIcon = nullptr;
 draw_handle LabelFonts[kLabelFontCount] = {};

@@ -74,6 +74,7 @@ void CreateGdiObjects() {
   ArrowBrush = CreateSolidBrush(C(3));
   CompassBrush = CreateSolidBrush(C(8));
   GreyBrush = CreateSolidBrush(C(2));
+  RedBrush = CreateSolidBrush(C(4));
   ImagePlaceholderBrush = CreateSolidBrush(C(1));
   RebuildMapDrawingSet = RebuildOnSwitch;
 }
@@ -91,6 +92,7 @@ void DeleteGdiObjects() {
   Delete(ArrowBrush);
   Delete(CompassBrush);
   Delete(GreyBrush);
+  Delete(RedBrush);
   Delete(ImagePlaceholderBrush);
 }
 

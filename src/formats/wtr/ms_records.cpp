@@ -1,10 +1,10 @@
 #include "formats/wtr/ms_records.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-constexpr size_t kMpsPointSize = 31;
 // A GDB track point without any optional value: position (9) and three presence bytes.
 constexpr size_t kGdbMinPointSize = 12;
 // A GDB position without altitude.
@@ -71,6 +71,16 @@ pstring ReadGdbLink(CMsCursor &c, uint16_t version) {
   return link;
 }
 
+void PutLe32(unsigned char *out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+void PutLeDouble(unsigned char *out, double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (8 * i));
+}
+
 bool IsUtf8(uint16_t version) { return version >= kGdbVersion3; }
 
 // A time when the file's int32 holds it; otherwise none, counted in the notes.
@@ -127,14 +137,20 @@ std::vector<unsigned char> EncodeTrack(const ms_track_t &t, bool mps, ms_export_
   b.U32(t.colour);
   b.U32(static_cast<uint32_t>(t.points.size()));
   for (const ms_track_point_t &p : t.points) {
+    if (mps) {
+      unsigned char point[kMpsPointSize];
+      EncodeMpsTrackPoint(p, point, notes);
+      b.Bytes(point, kMpsPointSize);
+      continue;
+    }
     int32_t seconds = 0;
     const bool has_time = FileSeconds(p.flags & kMsPtTime, p.time, &seconds, notes);
     b.Coordinates(p.lat, p.lon);
-    b.OptionalDouble(p.flags & kMsPtAltitude, p.altitude, mps);
+    b.OptionalDouble(p.flags & kMsPtAltitude, p.altitude, false);
     b.U8(has_time ? 1 : 0);
-    if (has_time || mps) b.I32(seconds);
-    b.OptionalDouble(p.flags & kMsPtDepth, p.depth, mps);
-    if (!mps) b.OptionalDouble(p.flags & kMsPtTemperature, p.temperature, false);
+    if (has_time) b.I32(seconds);
+    b.OptionalDouble(p.flags & kMsPtDepth, p.depth, false);
+    b.OptionalDouble(p.flags & kMsPtTemperature, p.temperature, false);
   }
   if (!mps) WriteGdbLink(b, t.link);
   AddLostLetters(b, notes);
@@ -194,6 +210,25 @@ bool DecodeMpsTrack(const ms_record_t &record, ms_track_t *out) {
   }
   *out = std::move(t);
   return true;
+}
+
+void EncodeMpsTrackPoint(const ms_track_point_t &p, unsigned char out[kMpsPointSize], ms_export_notes_t *notes) {
+  std::memset(out, 0, kMpsPointSize);
+  PutLe32(out, static_cast<uint32_t>(DegreesToSemicircles(p.lat)));
+  PutLe32(out + 4, static_cast<uint32_t>(DegreesToSemicircles(p.lon)));
+  if (p.flags & kMsPtAltitude) {
+    out[8] = 1;
+    PutLeDouble(out + 9, p.altitude);
+  }
+  int32_t seconds = 0;
+  if (FileSeconds(p.flags & kMsPtTime, p.time, &seconds, notes)) {
+    out[17] = 1;
+    PutLe32(out + 18, static_cast<uint32_t>(seconds));
+  }
+  if (p.flags & kMsPtDepth) {
+    out[22] = 1;
+    PutLeDouble(out + 23, p.depth);
+  }
 }
 
 std::vector<unsigned char> EncodeMpsWaypoint(const ms_waypoint_t &w, ms_export_notes_t *notes) {

@@ -103,6 +103,12 @@ struct ms_export_notes_t {
   uint32_t lost_times = 0;
 };
 
+// An MPS track point: latitude, longitude, altitude flag and double, time flag and seconds,
+// depth flag and double. Absent values, and a time the file cannot hold, are written as zeros.
+constexpr size_t kMpsPointSize = 31;
+void EncodeMpsTrackPoint(const ms_track_point_t &p, unsigned char out[kMpsPointSize],
+                         ms_export_notes_t *notes = nullptr);
+
 // Encoders: whole records (length, letter, body) as the exporters write them (MPS version
 // 104 with 8-bit texts, GDB version 109 with UTF-8 texts). `notes`, when given, counts what
 // could not be written.

@@ -227,3 +227,10 @@ std::vector<std::u16string> ListFolderFiles(const char16_t *folder, const char16
   }
   return names;
 }
+
+bool IsFolder(const char16_t *path) {
+  struct stat st;
+  return stat(PathToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeFolder(const char16_t *path) { return mkdir(PathToUtf8(path).c_str(), 0777) == 0; }

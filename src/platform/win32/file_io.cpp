@@ -219,3 +219,12 @@ std::vector<std::u16string> ListFolderFiles(const char16_t *folder, const char16
   FindClose(find);
   return names;
 }
+
+bool IsFolder(const char16_t *path) {
+  const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool MakeFolder(const char16_t *path) {
+  return CreateDirectoryW(reinterpret_cast<const wchar_t *>(path), nullptr) != 0;
+}

@@ -87,6 +87,8 @@ gpx_point_t Point(const std::string &x, size_t at, const char *tag) {
   std::string time = Element(inner, "time");
   p.has_time = !time.empty();
   p.time = ParseTime(time);
+  const size_t dot = time.find('.');
+  if (dot != std::string::npos) p.time_fraction = std::atof(("0" + time.substr(dot)).c_str());
   return p;
 }
 

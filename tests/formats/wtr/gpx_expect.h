@@ -23,6 +23,7 @@ struct gpx_point_t {
   double ele = 0;
   bool has_time = false;
   int64_t time = 0;  // seconds since 1970 UTC
+  double time_fraction = 0;  // of the second, from the time's decimals
 };
 
 struct gpx_path_t {
