@@ -85,7 +85,7 @@ BOOL OnInitElementsPage(HWND page, LPARAM lparam) {
       page, lparam,
       {{IDC_ELEMENTS_LIST, kGrowWidth | kGrowHeight}, {IDC_ELEMENTS_REMOVE, kMoveDown}, {IDC_ELEMENTS_COPY, kMoveDown},
        {IDC_ELEMENTS_EDIT, kMoveDown}, {IDC_ELEMENTS_LOCATE, kMoveDown}, {IDC_ELEMENTS_REFRESH, kMoveDown},
-       {IDC_ELEMENTS_END_LEVEL, kMoveDown}});
+       {IDC_ELEMENTS_END_LEVEL, kMoveDown}, {IDC_ELEMENTS_END_LEVEL_LABEL, kMoveDown}});
   const map_object_t &object = *state->object;
   HWND list = List(page);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);

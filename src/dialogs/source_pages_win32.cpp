@@ -61,7 +61,8 @@ BOOL OnInitExtrasPage(HWND page, LPARAM lparam) {
   auto *state = CreatePageState<page_state_t>(
       page, lparam,
       {{IDC_EXTRAS_LIST, kGrowWidth | kGrowHeight}, {IDC_EXTRAS_ADD, kMoveDown}, {IDC_EXTRAS_DELETE, kMoveDown},
-       {IDC_EXTRAS_UP, kMoveDown}, {IDC_EXTRAS_DOWN, kMoveDown}, {IDC_EXTRAS_EDIT_TEXT, kMoveDown}});
+       {IDC_EXTRAS_UP, kMoveDown}, {IDC_EXTRAS_DOWN, kMoveDown}, {IDC_EXTRAS_EDIT_TEXT, kMoveDown},
+       {IDC_EXTRAS_NOTE, kMoveDown}});
   HWND list = GetDlgItem(page, IDC_EXTRAS_LIST);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   ListInsertColumn(list, 0, u"Key", false);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/change_type_page.h"
+#include "dialogs/dialog_helpers_win32.h"
 #include "dialogs/object_sheet_win32.h"
 #include "editing/undo_history.h"
 #include "foundation/cs_lock.h"
@@ -18,6 +19,7 @@
 #include "model/map_text.h"
 #include "model/object_extra.h"
 #include "model/wtr_records.h"
+#include "platform/wince/property_sheet.h"
 #include "resource_ids.h"
 #include "shell/menu_state.h"
 #include "shell/shell_win32.h"
@@ -79,6 +81,25 @@ std::wstring SelectedText(HWND edit) {
   return text.substr(start, end - start);
 }
 
+// The menu bars of `ui` owned by `owner`.
+int MenuBarsOwnedBy(DWORD ui, HWND owner) {
+  struct count_t {
+    HWND owner;
+    int bars;
+  } count{owner, 0};
+  EnumThreadWindows(
+      ui,
+      [](HWND window, LPARAM data) -> BOOL {
+        auto &c = *reinterpret_cast<count_t *>(data);
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        if (GetWindow(window, GW_OWNER) == c.owner && std::wstring(name) == L"trova_menubar") ++c.bars;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count.bars;
+}
+
 // Every page shown once and pictured as sheet_<prefix>_<n>.
 void ShootEveryPage(const sheet_driver_t &sheet, const std::wstring &prefix) {
   const size_t pages = sheet.Tabs().size();
@@ -97,6 +118,71 @@ class ObjectSheetUiTest : public ::testing::Test {
   }
 };
 
+// What the handheld sheet layer did with a caller's callback.
+std::vector<UINT> CallbackCalls;
+int CALLBACK RecordingCallback(HWND, UINT message, LPARAM) {
+  CallbackCalls.push_back(message);
+  return 0;
+}
+
+INT_PTR CALLBACK FullScreenPageProc(HWND page, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) InitFullScreenDialog(page, IDM_DIALOG_MENU_BAR);
+  return FALSE;
+}
+
+TEST_F(ObjectSheetUiTest, HandheldSheetIsMaximisedWithoutWizardButtonsAndHasOneBottomBar) {
+  PROPSHEETPAGEW pages[2] = {};
+  const int templates[2] = {IDD_SOURCE_PAGE, IDD_EXTRAS_PAGE};
+  for (int i = 0; i < 2; ++i) {
+    pages[i].dwSize = sizeof pages[i];
+    pages[i].dwFlags = PSP_DLGINDIRECT;
+    pages[i].hInstance = GetModuleHandleW(nullptr);
+    pages[i].pResource = LanguageDialogTemplate(templates[i]);
+    pages[i].pfnDlgProc = FullScreenPageProc;
+  }
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_PROPSHEETPAGE | PSH_MAXIMIZE | PSH_USECALLBACK;
+  header.hwndParent = MainWindow;
+  header.pszCaption = L"Handheld";
+  header.nPages = 2;
+  header.ppsp = pages;
+  header.pfnCallback = RecordingCallback;
+  CallbackCalls.clear();
+  RunOnUiThread([&] { PropertySheetCe(&header); }, [&](DWORD ui) {
+    sheet_driver_t sheet(WaitForSheet(ui, L"Handheld"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet.Tabs(), (std::vector<std::wstring>{L"Source", L"Extras"}));
+    EXPECT_FALSE(sheet.HasWizardButtons());
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet.window(), IDOK)));
+    // Between the strip at the top and the bottom bar, over the main window.
+    RECT r;
+    GetWindowRect(sheet.window(), &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 26);
+    EXPECT_EQ(r.right, 240);
+    EXPECT_EQ(r.bottom, 320 - 26);
+    for (int i = 0; i < 2; ++i) {
+      HWND page = sheet.ShowPage(i);
+      // The page fills the tabs' display area.
+      HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet.window(), PSM_GETTABCONTROL, 0, 0));
+      RECT area, placed;
+      GetWindowRect(tabs, &area);
+      MapWindowPoints(HWND_DESKTOP, sheet.window(), reinterpret_cast<POINT *>(&area), 2);
+      SendMessageW(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+      GetWindowRect(page, &placed);
+      MapWindowPoints(HWND_DESKTOP, sheet.window(), reinterpret_cast<POINT *>(&placed), 2);
+      EXPECT_EQ(placed.right - placed.left, area.right - area.left) << i;
+      EXPECT_EQ(placed.bottom - placed.top, area.bottom - area.top) << i;
+    }
+    EXPECT_EQ(MenuBarsOwnedBy(ui, sheet.window()), 1);
+    sheet.PressCancel();
+    EXPECT_TRUE(sheet.WaitClosed());
+  });
+  // The caller's callback still hears the sheet.
+  EXPECT_EQ(CallbackCalls, (std::vector<UINT>{PSCB_PRECREATE, PSCB_INITIALIZED}));
+}
+
 TEST_F(ObjectSheetUiTest, ARoadOfTownEditedAsAUserWould) {
   LoadSharedMap("img/town.mp");
   map_object_t *road = FindObject(kKindPolyline, "Marktstraße");
@@ -105,6 +191,7 @@ TEST_F(ObjectSheetUiTest, ARoadOfTownEditedAsAUserWould) {
   ASSERT_TRUE(TapToSelect({12.10775f, 50.50160f}));
   ASSERT_EQ(Selection.size(), 1u);
   ASSERT_EQ(Selection[0].object, road);
+  if (!PictureFolder().empty()) SaveScreenBitmap(PictureFolder() + L"sheet_main_window.bmp");
 
   RunOnUiThread([] { SendMessageW(MainWindow, WM_COMMAND, kCmdProperties, 0); }, [&](DWORD ui) {
     sheet_driver_t sheet(WaitForSheet(ui, L"Object Properties"));
@@ -116,6 +203,8 @@ TEST_F(ObjectSheetUiTest, ARoadOfTownEditedAsAUserWould) {
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.right, 240);
     ShootEveryPage(sheet, L"road");
+    // One bottom bar for the sheet, however many of its pages asked for one.
+    EXPECT_EQ(MenuBarsOwnedBy(ui, sheet.window()), 1);
 
     sheet.ShowPage(0);
     EXPECT_EQ(sheet.Text(IDC_OBJ_TYPE), L"Residential street (0x6, polyline)");
@@ -137,6 +226,8 @@ TEST_F(ObjectSheetUiTest, ARoadOfTownEditedAsAUserWould) {
     NMHDR click{cities, IDC_PICKER_LIST, static_cast<UINT>(NM_CLICK)};
     SendMessageW(picker, WM_NOTIFY, IDC_PICKER_LIST, reinterpret_cast<LPARAM>(&click));
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(picker, IDOK)));
+    Sleep(300);
+    if (!PictureFolder().empty()) SaveScreenBitmap(PictureFolder() + L"sheet_city_picker.bmp");
     PostMessageW(picker, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(picker); }));
     EXPECT_EQ(sheet.Text(IDC_ADDR_CITY), L"Neustadt (Sachsen, Deutschland)");
@@ -216,19 +307,103 @@ TEST_F(ObjectSheetUiTest, ElementRowsSortByTheirNumbersAndSeveralAreRemovedAtOnc
     EXPECT_FALSE(sheet.Enabled(IDC_ELEMENTS_EDIT));
     sheet.Click(IDC_ELEMENTS_REMOVE);
     EXPECT_EQ(ListColumn(list, 0), (std::vector<std::wstring>{L"4", L"2"}));
+    // B to level 1, through "Select Levels".
+    SelectListRows(list, {1});
+    sheet.PostClick(IDC_ELEMENTS_COPY);
+    HWND levels = WaitForSheet(ui, L"Select Levels");
+    ASSERT_NE(levels, nullptr);
+    HWND rows_list = GetDlgItem(levels, IDC_LEVEL_CHOICE);
+    EXPECT_EQ(ListColumn(rows_list, 0), (std::vector<std::wstring>{L"Level0", L"Level1"}));
+    ListView_SetCheckState(rows_list, 1, TRUE);
+    Sleep(300);
+    if (!PictureFolder().empty()) SaveScreenBitmap(PictureFolder() + L"sheet_select_levels.bmp");
+    PostMessageW(levels, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(levels); }));
+    EXPECT_TRUE(WaitFor([&] { return ListColumn(list, 0).size() == 3; }));
     sheet.PressOk();
     EXPECT_TRUE(sheet.WaitClosed());
   });
   std::vector<size_t> live;
   for (size_t i = 0; i < rings_object->elements.size(); ++i)
     if (!rings_object->elements[i].deleted) live.push_back(rings_object->elements[i].points.size());
-  EXPECT_EQ(live, (std::vector<size_t>{5, 6}));
-  EXPECT_EQ(UndoNames(), std::vector<std::string>{"delete [multiple objects]"});
-  UndoLastAction();
+  EXPECT_EQ(live, (std::vector<size_t>{5, 6, 5}));
+  EXPECT_EQ(rings_object->elements[rings_object->elements.size() - 1].level, 1);
+  // One copy alone is no group: its entry and the holes' refresh.
+  const std::vector<std::string> names = UndoNames();
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "delete [multiple objects]");
+  EXPECT_EQ(names[1].substr(0, 16), "copy element of ");
+  for (int i = 0; i < 3; ++i) UndoLastAction();
   std::vector<size_t> all;
   for (const object_element_t &e : rings_object->elements)
     if (!e.deleted) all.push_back(e.points.size());
   EXPECT_EQ(all, (std::vector<size_t>{3, 5, 4, 6}));
+}
+
+TEST_F(ObjectSheetUiTest, AnIndexedPointShowsItsAddressAndAnExitItsHighway) {
+  LoadSharedMap("img/town.mp");
+  map_object_t *cafe = FindObject(kKindPoint, "Café Müller");
+  ASSERT_NE(cafe, nullptr);
+  RunOnUiThread([&] { ObjectPropertiesSheet(MainWindow, cafe); }, [&](DWORD ui) {
+    sheet_driver_t sheet(WaitForSheet(ui, L"Object Properties"));
+    ASSERT_TRUE(sheet);
+    sheet.ShowPage(2);
+    EXPECT_EQ(sheet.Text(IDC_ADDR_STREET), L"Marktstraße");
+    EXPECT_EQ(sheet.Text(IDC_ADDR_NUMBER), L"5");
+    EXPECT_EQ(sheet.Text(IDC_ADDR_PHONE), L"+49 3741 123456");
+    EXPECT_EQ(sheet.Text(IDC_ADDR_CITY), L"Neustadt (Sachsen, Deutschland)");
+    EXPECT_TRUE(sheet.Enabled(IDC_ADDR_PHONE));
+    sheet.SetText(IDC_ADDR_NUMBER, L"5a");
+    sheet.Shoot(L"cafe_address");
+    sheet.PressOk();
+    EXPECT_TRUE(sheet.WaitClosed());
+  });
+  ASSERT_EQ(UndoNames().size(), 1u);
+  EXPECT_EQ(UndoNames()[0].substr(0, 19), "change number for [");
+
+  // An exit of the highway the town's region has.
+  map_object_t *exit;
+  highway_t *a72;
+  {
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    TheMap.highways.push_back({});
+    a72 = &TheMap.highways.back();
+    a72->name = u"A72";
+    a72->region = &TheMap.regions.front();
+    exit = AddNewObject(TheMap, kKindPoint);
+    AssignObjectType(*exit, TheMap.type_set, 0x2100, kKindPoint);
+    object_point_t at;
+    at.x = 12.09f;
+    at.y = 50.515f;
+    AddObjectPointItem(exit->points, at);
+    RefreshObjectGeometry(*exit, TheMap, false);
+  }
+  RunOnUiThread([&] { ObjectPropertiesSheet(MainWindow, exit); }, [&](DWORD ui) {
+    sheet_driver_t sheet(WaitForSheet(ui, L"Object Properties"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet.Tabs(), (std::vector<std::wstring>{L"Object", L"Elements", L"Address", L"Exit Facilities", L"Source", L"Extras"}));
+    sheet.ShowPage(3);
+    EXPECT_EQ(sheet.Text(IDC_EXIT_HIGHWAY), L"-");
+    sheet.SetText(IDC_EXIT_DESCRIPTION, L"Zwickau-Ost");
+    sheet.PostClick(IDC_EXIT_HIGHWAY_PICK);
+    HWND picker = WaitForSheet(ui, L"Select Highway");
+    ASSERT_NE(picker, nullptr);
+    HWND list = GetDlgItem(picker, IDC_PICKER_LIST);
+    EXPECT_EQ(ListColumn(list, 0), std::vector<std::wstring>{L"A72"});
+    EXPECT_EQ(ListColumn(list, 1), std::vector<std::wstring>{L"Sachsen"});
+    SelectListRows(list, {0});
+    NMHDR tap{list, IDC_PICKER_LIST, static_cast<UINT>(NM_DBLCLK)};
+    SendMessageW(picker, WM_NOTIFY, IDC_PICKER_LIST, reinterpret_cast<LPARAM>(&tap));
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(picker); }));
+    EXPECT_EQ(sheet.Text(IDC_EXIT_HIGHWAY), L"A72");
+    sheet.Shoot(L"exit_facilities");
+    sheet.PressOk();
+    EXPECT_TRUE(sheet.WaitClosed());
+  });
+  ASSERT_NE(exit->extra, nullptr);
+  EXPECT_EQ(exit->extra->highway, a72);
+  EXPECT_EQ(Utf8(DecodeMapText(exit->extra->street_desc, TheMap)), "Zwickau-Ost");
 }
 
 TEST_F(ObjectSheetUiTest, SixBitLabelsRefuseWhatTheyCannotHoldAndTheSourceIsAHexDump) {

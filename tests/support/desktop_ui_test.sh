@@ -28,4 +28,6 @@ for bmp in "$pictures"/*.bmp; do
 done
 [ -s "$result" ] || { echo "no result from $name"; exit 1; }
 grep -q '<testsuites[^>]* failures="0"[^>]* errors="0"' "$result" || { echo "$name failed"; exit 1; }
+# A failure in a suite's set-up leaves the counts at 0 and its tests skipped.
+grep -q '^\[  FAILED  \]' "$log" && { echo "$name failed"; exit 1; }
 exit 0
