@@ -62,6 +62,17 @@ TEST_F(ElementsPageTest, CopiesGoToEveryLevelButTheirOwnAndTheLast) {
   EXPECT_EQ(ElementRows(*o).size(), 2u);
 }
 
+TEST_F(ElementsPageTest, CopiesOfAPolygonsRingsAreTheRingsChosen) {
+  // A hole B inside A: each copy lands on level 1, then the holes are refreshed once.
+  map_object_t *o = Add(kKindPolygon, 0x0003, {Square(0, 0, 10), Square(2, 2, 2, 1)});
+  CopyElementsToLevels(o, {0, 1}, {1});
+  std::vector<std::pair<float, int>> copies;
+  for (const object_element_t &e : o->elements)
+    if (e.level == 1 && !e.deleted) copies.emplace_back(e.points[0].x, e.hole);
+  std::sort(copies.begin(), copies.end());
+  EXPECT_EQ(copies, (std::vector<std::pair<float, int>>{{0, 0}, {2, 1}}));
+}
+
 TEST_F(ElementsPageTest, EndLevelAboveNineIsNine) {
   map_object_t *o = Add(kKindPolyline, 0x0006, {Element({{0, 0}, {1, 1}})});
   ApplyElementsEndLevel(o, Typed("15"));

@@ -259,6 +259,33 @@ TEST_F(ObjectSheetUiTest, ARoadOfTownEditedAsAUserWould) {
   EXPECT_EQ(road->extra->route_params, route_params);
 }
 
+TEST_F(ObjectSheetUiTest, ARenameInTheTypeDialogSurvivesTheSheetsOk) {
+  LoadSharedMap("img/town.mp");
+  map_object_t *road = FindObject(kKindPolyline, "Kirchweg");
+  ASSERT_NE(road, nullptr);
+  ASSERT_TRUE(TapToSelect({12.11050f, 50.49990f}));
+  ASSERT_EQ(Selection.size(), 1u);
+  ASSERT_EQ(Selection[0].object, road);
+  RunOnUiThread([] { SendMessageW(MainWindow, WM_COMMAND, kCmdProperties, 0); }, [&](DWORD ui) {
+    sheet_driver_t sheet(WaitForSheet(ui, L"Object Properties"));
+    ASSERT_TRUE(sheet);
+    sheet.PostClick(IDC_OBJ_TYPE_BUTTON);
+    HWND types = WaitForSheet(ui, L"Change Object Type");
+    ASSERT_NE(types, nullptr);
+    SetDlgItemTextW(types, IDC_CHANGE_TYPE_LABEL, L"Kirchgasse");
+    PostMessageW(types, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(types); }));
+    // The page's own field still shows the old label; it was not edited.
+    EXPECT_EQ(sheet.Text(IDC_OBJ_LABEL), L"Kirchweg");
+    sheet.PressOk();
+    EXPECT_TRUE(sheet.WaitClosed());
+  });
+  EXPECT_EQ(Utf8(DecodeMapText(road->label, TheMap)), "Kirchgasse");
+  const std::vector<std::string> names = UndoNames();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].substr(0, 8), "rename [");
+}
+
 TEST_F(ObjectSheetUiTest, ElementRowsSortByTheirNumbersAndSeveralAreRemovedAtOnce) {
   LoadSharedMap("img/town.mp");
   map_object_t *lake = FindObject(kKindPolygon, "Stausee");
