@@ -5,7 +5,7 @@
 #include "dialogs/dialog_helpers_win32.h"
 #include "dialogs/list_view_win32.h"
 #include "dialogs/object_pages_win32.h"
-#include "dialogs/pending_dialogs_win32.h"
+#include "dialogs/input_dialogs_win32.h"
 #include "dialogs/source_pages.h"
 #include "foundation/format_text.h"
 #include "platform/win32/guarded_proc.h"

@@ -14,9 +14,9 @@
 #include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "platform/win32/guarded_proc.h"
-#include "dialogs/object_sheet_win32.h"
 #include "platform/wince/wince_shell.h"
 #include "resource_ids.h"
+#include "shell/dialog_commands_win32.h"
 #include "shell/menu_state.h"
 #include "shell/pending_view_win32.h"
 #include "view/drawing_resources.h"
@@ -163,6 +163,7 @@ void OnCommand(HWND window, UINT command) {
   if (command >= kCmdExportFirst && command < kCmdExportFirst + 100) return ExportByTypeIndex(command - kCmdExportFirst);
   // Zoom, scale and level commands.
   if (HandleViewCommand(command)) return;
+  if (HandleDialogCommand(command)) return;
   switch (command) {
     case kCmdExitNone:
     case kCmdExit:
@@ -186,8 +187,6 @@ void OnCommand(HWND window, UINT command) {
       return SetMouseMode(6);
     case kCmdLog:
       return ShowMessageLog();
-    case kCmdProperties:
-      return ShowSelectedObjectProperties(window);
     case 33020:
     case 33023:
       UpdateMenuState();
