@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "shell/shell_win32.h"
 #include "support/desktop_main_window.h"
 #include "support/sheet_driver.h"
+#include "support/ui_windows.h"
 #include "view/scales.h"
 #include "view/selection.h"
 #include "view/view_services.h"
@@ -125,9 +127,31 @@ int CALLBACK RecordingCallback(HWND, UINT message, LPARAM) {
   return 0;
 }
 
-INT_PTR CALLBACK FullScreenPageProc(HWND page, UINT message, WPARAM, LPARAM) {
+int PagesApplied = 0;
+INT_PTR CALLBACK FullScreenPageProc(HWND page, UINT message, WPARAM, LPARAM lparam) {
   if (message == WM_INITDIALOG) InitFullScreenDialog(page, IDM_DIALOG_MENU_BAR);
+  if (message == WM_NOTIFY && reinterpret_cast<NMHDR *>(lparam)->code == PSN_APPLY) ++PagesApplied;
   return FALSE;
+}
+
+// The "ok" of the strip above a full-screen window.
+HWND StripOk(DWORD ui, HWND owner) {
+  struct find_t {
+    HWND owner;
+    HWND ok;
+  } find{owner, nullptr};
+  EnumThreadWindows(
+      ui,
+      [](HWND window, LPARAM data) -> BOOL {
+        auto &f = *reinterpret_cast<find_t *>(data);
+        wchar_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        if (GetWindow(window, GW_OWNER) == f.owner && std::wstring(name) == L"trova_titlestrip")
+          f.ok = FindWindowExW(window, nullptr, L"Button", nullptr);
+        return f.ok == nullptr;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.ok;
 }
 
 TEST_F(ObjectSheetUiTest, HandheldSheetIsMaximisedWithoutWizardButtonsAndHasOneBottomBar) {
@@ -149,6 +173,7 @@ TEST_F(ObjectSheetUiTest, HandheldSheetIsMaximisedWithoutWizardButtonsAndHasOneB
   header.ppsp = pages;
   header.pfnCallback = RecordingCallback;
   CallbackCalls.clear();
+  PagesApplied = 0;
   RunOnUiThread([&] { PropertySheetCe(&header); }, [&](DWORD ui) {
     sheet_driver_t sheet(WaitForSheet(ui, L"Handheld"));
     ASSERT_TRUE(sheet);
@@ -176,9 +201,14 @@ TEST_F(ObjectSheetUiTest, HandheldSheetIsMaximisedWithoutWizardButtonsAndHasOneB
       EXPECT_EQ(placed.bottom - placed.top, area.bottom - area.top) << i;
     }
     EXPECT_EQ(MenuBarsOwnedBy(ui, sheet.window()), 1);
-    sheet.PressCancel();
+    sheet.Shoot(L"handheld_layer");
+    // The strip's "ok" confirms the sheet: every page shown applies.
+    HWND ok = StripOk(ui, sheet.window());
+    ASSERT_NE(ok, nullptr);
+    PostMessageW(ok, BM_CLICK, 0, 0);
     EXPECT_TRUE(sheet.WaitClosed());
   });
+  EXPECT_EQ(PagesApplied, 2);
   // The caller's callback still hears the sheet.
   EXPECT_EQ(CallbackCalls, (std::vector<UINT>{PSCB_PRECREATE, PSCB_INITIALIZED}));
 }
@@ -284,6 +314,69 @@ TEST_F(ObjectSheetUiTest, ARenameInTheTypeDialogSurvivesTheSheetsOk) {
   const std::vector<std::string> names = UndoNames();
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].substr(0, 8), "rename [");
+}
+
+// Replaces a multi-line field's text as typing does (WM_SETTEXT tells it no change).
+void TypeInto(HWND dialog, int id, const wchar_t *text) {
+  HWND edit = GetDlgItem(dialog, id);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+}
+
+TEST_F(ObjectSheetUiTest, PointsAndExtraKeysAreEditedAsText) {
+  LoadSharedMap("img/town.mp");
+  map_object_t *road = FindObject(kKindPolyline, "Kirchweg");
+  ASSERT_NE(road, nullptr);
+  ASSERT_EQ(road->elements[0].points.size(), 4u);
+  RunOnUiThread([&] { ObjectPropertiesSheet(MainWindow, road); }, [&](DWORD ui) {
+    sheet_driver_t sheet(WaitForSheet(ui, L"Object Properties"));
+    ASSERT_TRUE(sheet);
+    sheet.ShowPage(1);
+    ASSERT_TRUE(sheet.Enabled(IDC_ELEMENTS_EDIT));
+    sheet.PostClick(IDC_ELEMENTS_EDIT);
+    HWND points = WaitForSheet(ui, L"Points");
+    ASSERT_NE(points, nullptr);
+    std::wstring text = ControlText(points, IDC_EDIT_TEXT);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 4);
+    // A line with one coordinate: refused, and the dialog comes back with the text as typed.
+    TypeInto(points, IDC_EDIT_TEXT, (text + L"N50°29.900'\r\n").c_str());
+    PostMessageW(points, WM_COMMAND, IDOK, 0);
+    HWND box = WaitForSheet(ui, L"TROVA");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MessageBoxText(box), L"Incorrect data.");
+    CloseMessageBox(box);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    points = WaitForSheet(ui, L"Points");
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(ControlText(points, IDC_EDIT_TEXT), text + L"N50°29.900'\r\n");
+    TypeInto(points, IDC_EDIT_TEXT, (text + L"N50°29.900' E12°06.700'\r\n\r\n").c_str());
+    PostMessageW(points, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(points); }));
+    EXPECT_TRUE(WaitFor([&] { return ListColumn(sheet.Item(IDC_ELEMENTS_LIST), 3) == std::vector<std::wstring>{L"5"}; }));
+
+    // The keys editor starts empty for an object without keys; its OK applies at once.
+    sheet.ShowPage(5);
+    sheet.PostClick(IDC_EXTRAS_EDIT_TEXT);
+    HWND keys = WaitForSheet(ui, L"Edit source");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(ControlText(keys, IDC_EDIT_TEXT), L"");
+    TypeInto(keys, IDC_EDIT_TEXT, L"Zweck=Kirchgang\r\nBelag=Kopfstein");
+    PostMessageW(keys, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(keys); }));
+    HWND list = sheet.Item(IDC_EXTRAS_LIST);
+    EXPECT_TRUE(WaitFor([&] { return ListColumn(list, 0).size() == 2; }));
+    EXPECT_EQ(ListColumn(list, 0), (std::vector<std::wstring>{L"Zweck=", L"Belag="}));
+    EXPECT_EQ(ListColumn(list, 1), (std::vector<std::wstring>{L"Kirchgang", L"Kopfstein"}));
+    sheet.Shoot(L"extras_edited");
+    sheet.PressCancel();
+    EXPECT_TRUE(sheet.WaitClosed());
+  });
+  EXPECT_EQ(road->elements[0].points.size(), 5u);
+  ASSERT_NE(road->extra, nullptr);
+  EXPECT_EQ(Utf8(road->extra->other_keys), "Zweck=Kirchgang\r\nBelag=Kopfstein\r\n");
+  const std::vector<std::string> names = UndoNames();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1].substr(0, 17), "change extra for ");
 }
 
 TEST_F(ObjectSheetUiTest, ElementRowsSortByTheirNumbersAndSeveralAreRemovedAtOnce) {

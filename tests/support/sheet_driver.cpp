@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <thread>
 #include <vector>
@@ -17,9 +19,37 @@ constexpr int kBackButton = 0x3023, kNextButton = 0x3024, kFinishButton = 0x3025
 
 }  // namespace
 
+namespace {
+
+// The dialogs a failed driver left open, closed so that the test fails rather than hangs.
+void CloseLeftDialogs(DWORD ui) {
+  for (int round = 0; round < 50; ++round) {
+    std::vector<HWND> left;
+    EnumThreadWindows(
+        ui,
+        [](HWND window, LPARAM data) -> BOOL {
+          wchar_t name[16] = {};
+          GetClassNameW(window, name, 16);
+          if (IsWindowVisible(window) && std::wstring(name) == L"#32770")
+            reinterpret_cast<std::vector<HWND> *>(data)->push_back(window);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&left));
+    if (left.empty()) return;
+    ADD_FAILURE() << left.size() << " dialog(s) left open";
+    for (HWND window : left) PostMessageW(window, WM_CLOSE, 0, 0);
+    Sleep(100);
+  }
+}
+
+}  // namespace
+
 void RunOnUiThread(const std::function<void()> &open, const std::function<void(DWORD ui)> &driver) {
   const DWORD ui = GetCurrentThreadId();
-  std::thread second([&] { driver(ui); });
+  std::thread second([&] {
+    driver(ui);
+    CloseLeftDialogs(ui);
+  });
   open();
   second.join();
 }
