@@ -544,6 +544,10 @@ TEST_F(ObjectSheetUiTest, SixBitLabelsRefuseWhatTheyCannotHoldAndTheSourceIsAHex
     EXPECT_EQ(SelectedText(sheet.Item(IDC_SOURCE_TEXT)).size(), 2u);
 
     sheet.ShowPage(0);
+    // The label menu's shield code of 6-bit coding goes in at the caret.
+    SendMessageW(sheet.Item(IDC_OBJ_LABEL), EM_SETSEL, 0, 0);
+    SendMessageW(sheet.Page(), WM_COMMAND, 34017, 0);
+    EXPECT_EQ(sheet.Text(IDC_OBJ_LABEL), L"~[0x2a]RIO LUJAN");
     sheet.SetText(IDC_OBJ_LABEL, L"Río Luján");
     sheet.PressOk();
     HWND box = WaitForSheet(ui, L"TROVA");
