@@ -12,13 +12,6 @@
 
 namespace {
 
-INT_PTR EndOrIgnore(HWND page, UINT message) {
-  if (message == WM_DESTROY) EndPage(page);
-  return FALSE;
-}
-
-bool IsApply(LPARAM lparam) { return reinterpret_cast<const NMHDR *>(lparam)->code == PSN_APPLY; }
-
 // ---- Address --------------------------------------------------------------------------------
 
 struct address_state_t : page_state_t {
@@ -75,7 +68,7 @@ void OnAddressCommand(HWND page, address_state_t &state, int id, int code) {
   NoteChanged(page, state);
 }
 
-INT_PTR OnApplyAddressPage(HWND page, const address_state_t &state) {
+bool OnApplyAddressPage(HWND page, address_state_t &state) {
   address_edits_t edits;
   edits.city = state.city;
   edits.zip = state.zip;
@@ -84,7 +77,7 @@ INT_PTR OnApplyAddressPage(HWND page, const address_state_t &state) {
   edits.phone = EditedText(page, state, IDC_ADDR_PHONE);
   edits.index_as_city = IsDlgButtonChecked(page, IDC_ADDR_INDEX_CITY) == BST_CHECKED;
   ApplyAddressPage(state.object, edits);
-  return PageResult(page, PSNRET_NOERROR);
+  return true;
 }
 
 // ---- Routing --------------------------------------------------------------------------------
@@ -114,12 +107,16 @@ BOOL OnInitRoutingPage(HWND page, LPARAM lparam) {
   return TRUE;
 }
 
-INT_PTR OnApplyRoutingPage(HWND page, const page_state_t &state) {
+void OnRoutingCommand(HWND page, page_state_t &state, int, int code) {
+  if (code == BN_CLICKED || code == CBN_SELCHANGE) NoteChanged(page, state);
+}
+
+bool OnApplyRoutingPage(HWND page, page_state_t &state) {
   uint16_t checks = 0;
   for (int i = 0; i < kRoutingChecks; ++i)
     if (IsDlgButtonChecked(page, IDC_ROUTING_FIRST_CHECK + i) == BST_CHECKED) checks |= static_cast<uint16_t>(1u << (6 + i));
   ApplyRoutingPage(state.object, ComboData(page, IDC_ROUTING_SPEED), ComboData(page, IDC_ROUTING_CLASS), checks);
-  return PageResult(page, PSNRET_NOERROR);
+  return true;
 }
 
 // ---- Exit facilities ------------------------------------------------------------------------
@@ -162,44 +159,25 @@ void OnExitCommand(HWND page, exit_state_t &state, int id, int code) {
   NoteChanged(page, state);
 }
 
+bool OnApplyExitPage(HWND page, exit_state_t &state) {
+  ApplyExitPage(state.object, EditedText(page, state, IDC_EXIT_DESCRIPTION), state.highway);
+  return true;
+}
+
+constexpr page_handlers_t<address_state_t> kAddressPage{OnInitAddressPage, OnAddressCommand, OnApplyAddressPage, nullptr};
+constexpr page_handlers_t<page_state_t> kRoutingPage{OnInitRoutingPage, OnRoutingCommand, OnApplyRoutingPage, nullptr};
+constexpr page_handlers_t<exit_state_t> kExitPage{OnInitExitPage, OnExitCommand, OnApplyExitPage, nullptr};
+
 }  // namespace
 
 INT_PTR CALLBACK AddressPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitAddressPage(page, lparam);
-  auto *state = DialogState<address_state_t>(page);
-  if (!state) return FALSE;
-  if (message == WM_COMMAND) {
-    OnAddressCommand(page, *state, LOWORD(wparam), HIWORD(wparam));
-    return TRUE;
-  }
-  if (message == WM_NOTIFY && IsApply(lparam)) return OnApplyAddressPage(page, *state);
-  return EndOrIgnore(page, message);
+  return PageMessage(kAddressPage, page, message, wparam, lparam);
 }
 
 INT_PTR CALLBACK RoutingPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitRoutingPage(page, lparam);
-  auto *state = DialogState<page_state_t>(page);
-  if (!state) return FALSE;
-  if (message == WM_COMMAND) {
-    const int code = HIWORD(wparam);
-    if (code == BN_CLICKED || code == CBN_SELCHANGE) NoteChanged(page, *state);
-    return TRUE;
-  }
-  if (message == WM_NOTIFY && IsApply(lparam)) return OnApplyRoutingPage(page, *state);
-  return EndOrIgnore(page, message);
+  return PageMessage(kRoutingPage, page, message, wparam, lparam);
 }
 
 INT_PTR CALLBACK ExitPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitExitPage(page, lparam);
-  auto *state = DialogState<exit_state_t>(page);
-  if (!state) return FALSE;
-  if (message == WM_COMMAND) {
-    OnExitCommand(page, *state, LOWORD(wparam), HIWORD(wparam));
-    return TRUE;
-  }
-  if (message == WM_NOTIFY && IsApply(lparam)) {
-    ApplyExitPage(state->object, EditedText(page, *state, IDC_EXIT_DESCRIPTION), state->highway);
-    return PageResult(page, PSNRET_NOERROR);
-  }
-  return EndOrIgnore(page, message);
+  return PageMessage(kExitPage, page, message, wparam, lparam);
 }

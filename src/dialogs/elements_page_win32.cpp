@@ -140,13 +140,27 @@ void OnElementsCommand(HWND page, page_state_t &state, int id, int code) {
   }
 }
 
-void OnColumnClick(HWND page, const map_object_t &object, int column) {
-  if (column == ElementSortColumn)
-    ElementSortAscending = !ElementSortAscending;
-  else
-    ElementSortColumn = column;
-  SortRows(page, object);
+void OnElementsNotify(HWND page, page_state_t &state, NMHDR *header) {
+  if (header->idFrom != IDC_ELEMENTS_LIST) return;
+  if (header->code == LVN_COLUMNCLICK) {
+    const int column = reinterpret_cast<NMLISTVIEW *>(header)->iSubItem;
+    if (column == ElementSortColumn)
+      ElementSortAscending = !ElementSortAscending;
+    else
+      ElementSortColumn = column;
+    SortRows(page, *state.object);
+  } else if (header->code == LVN_ITEMCHANGED && !state.filling) {
+    UpdateElementButtons(page, *state.object);
+  }
 }
+
+bool OnApplyElementsPage(HWND page, page_state_t &state) {
+  ApplyElementsEndLevel(state.object, GetItemText(page, IDC_ELEMENTS_END_LEVEL));
+  return true;
+}
+
+constexpr page_handlers_t<page_state_t> kElementsPage{OnInitElementsPage, OnElementsCommand, OnApplyElementsPage,
+                                                      OnElementsNotify};
 
 }  // namespace
 
@@ -176,31 +190,5 @@ bool EditPointsAsText(HWND parent, map_object_t *object, int32_t index) {
 }
 
 INT_PTR CALLBACK ElementsPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitElementsPage(page, lparam);
-  auto *state = DialogState<page_state_t>(page);
-  if (!state) return FALSE;
-  switch (message) {
-    case WM_COMMAND:
-      OnElementsCommand(page, *state, LOWORD(wparam), HIWORD(wparam));
-      return TRUE;
-    case WM_NOTIFY: {
-      auto *header = reinterpret_cast<NMHDR *>(lparam);
-      if (header->code == PSN_APPLY) {
-        ApplyElementsEndLevel(state->object, GetItemText(page, IDC_ELEMENTS_END_LEVEL));
-        return PageResult(page, PSNRET_NOERROR);
-      }
-      if (header->idFrom != IDC_ELEMENTS_LIST) return FALSE;
-      if (header->code == LVN_COLUMNCLICK) OnColumnClick(page, *state->object, reinterpret_cast<NMLISTVIEW *>(header)->iSubItem);
-      if (header->code == LVN_ITEMCHANGED && !state->filling) UpdateElementButtons(page, *state->object);
-      return FALSE;
-    }
-    case WM_SIZE:
-      FollowPageSize(page, *state);
-      return FALSE;
-    case WM_DESTROY:
-      EndPage(page);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return PageMessage(kElementsPage, page, message, wparam, lparam);
 }

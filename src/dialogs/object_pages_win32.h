@@ -60,10 +60,52 @@ INT_PTR PageResult(HWND page, LONG_PTR result);
 void SetButtonIcon(HWND page, int id, int icon);
 void SetFieldText(HWND page, int id, const pstring &text);
 
+// What one page does with its messages; PageMessage answers the others as every page does:
+// WM_SIZE (the anchored controls follow), WM_DESTROY (the state goes) and PSN_APPLY.
+template <class State>
+struct page_handlers_t {
+  BOOL (*init)(HWND page, LPARAM lparam);
+  // WM_COMMAND; may be null.
+  void (*command)(HWND page, State &state, int id, int code);
+  // PSN_APPLY; false refuses, and the sheet stays open on the page. Null: nothing to apply.
+  bool (*apply)(HWND page, State &state);
+  // The page's other notifications; may be null.
+  void (*notify)(HWND page, State &state, NMHDR *header);
+};
+
+template <class State>
+INT_PTR PageMessage(const page_handlers_t<State> &handlers, HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_INITDIALOG) return handlers.init(page, lparam);
+  auto *state = reinterpret_cast<State *>(GetWindowLongPtrW(page, GWLP_USERDATA));
+  if (!state) return FALSE;
+  switch (message) {
+    case WM_COMMAND:
+      if (handlers.command) handlers.command(page, *state, LOWORD(wparam), HIWORD(wparam));
+      return TRUE;
+    case WM_NOTIFY: {
+      auto *header = reinterpret_cast<NMHDR *>(lparam);
+      if (header->code == PSN_APPLY) {
+        const bool applied = !handlers.apply || handlers.apply(page, *state);
+        return PageResult(page, applied ? PSNRET_NOERROR : PSNRET_INVALID);
+      }
+      if (handlers.notify) handlers.notify(page, *state, header);
+      return FALSE;
+    }
+    case WM_SIZE:
+      FollowPageSize(page, *state);
+      return FALSE;
+    case WM_DESTROY:
+      EndPage(page);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
 // The waypoint, track and route pages' own commands (link, "&Show on map", their fields' edits);
 // false for others. Their OK: label and comment when edited, then the map is redrawn.
 bool OnWtrPageCommand(HWND page, page_state_t &state, int id, int code);
-INT_PTR ApplyWtrPage(HWND page, const page_state_t &state);
+bool ApplyWtrPage(HWND page, page_state_t &state);
 // Fills a report list with a table's rows (row data: the row's index) and deletes, from the
 // last to the second, the columns no row used; then sizes every column.
 struct text_table_t;

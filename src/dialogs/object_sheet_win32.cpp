@@ -109,41 +109,29 @@ void InsertLabelCode(HWND page, UINT command) {
   SendDlgItemMessageW(page, IDC_OBJ_LABEL, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(AsWide(code)));
 }
 
-INT_PTR OnApplyObjectPage(HWND page, object_state_t &state) {
+void OnObjectCommand(HWND page, object_state_t &state, int id, int code) {
+  if ((id == IDC_OBJ_LABEL || id == IDC_OBJ_COMMENT) && code == EN_CHANGE) NoteEdited(page, state, id);
+  else if (id == IDC_OBJ_DIRECTION && code == BN_CLICKED) NoteChanged(page, state);
+  else if (id == IDC_OBJ_TYPE_BUTTON && code == BN_CLICKED) OnTypeButton(page, state);
+  else if (id == IDC_OBJ_LABEL_BUTTON && code == BN_CLICKED) OnLabelButton(page);
+  else if (id >= static_cast<int>(kCmdLabelCodeFirst) && id <= static_cast<int>(kCmdLabelCodeLast)) InsertLabelCode(page, id);
+}
+
+bool OnApplyObjectPage(HWND page, object_state_t &state) {
   object_page_edits_t edits;
   edits.label = EditedText(page, state, IDC_OBJ_LABEL);
   edits.comment = EditedText(page, state, IDC_OBJ_COMMENT);
   edits.type_code = state.type_code;
   edits.direction = IsDlgButtonChecked(page, IDC_OBJ_DIRECTION) == BST_CHECKED;
-  if (ApplyObjectPage(state.object, edits) == page_apply_t::kRefused) return PageResult(page, PSNRET_INVALID);
-  return PageResult(page, PSNRET_NOERROR);
+  return ApplyObjectPage(state.object, edits) == page_apply_t::kApplied;
 }
+
+constexpr page_handlers_t<object_state_t> kObjectPage{OnInitObjectPage, OnObjectCommand, OnApplyObjectPage, nullptr};
 
 }  // namespace
 
 INT_PTR CALLBACK ObjectPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitObjectPage(page, lparam);
-  auto *state = DialogState<object_state_t>(page);
-  if (!state) return FALSE;
-  switch (message) {
-    case WM_COMMAND: {
-      const int id = LOWORD(wparam), code = HIWORD(wparam);
-      if ((id == IDC_OBJ_LABEL || id == IDC_OBJ_COMMENT) && code == EN_CHANGE) NoteEdited(page, *state, id);
-      else if (id == IDC_OBJ_DIRECTION && code == BN_CLICKED) NoteChanged(page, *state);
-      else if (id == IDC_OBJ_TYPE_BUTTON && code == BN_CLICKED) OnTypeButton(page, *state);
-      else if (id == IDC_OBJ_LABEL_BUTTON && code == BN_CLICKED) OnLabelButton(page);
-      else if (id >= static_cast<int>(kCmdLabelCodeFirst) && id <= static_cast<int>(kCmdLabelCodeLast)) InsertLabelCode(page, id);
-      return TRUE;
-    }
-    case WM_NOTIFY:
-      if (reinterpret_cast<NMHDR *>(lparam)->code == PSN_APPLY) return OnApplyObjectPage(page, *state);
-      return FALSE;
-    case WM_DESTROY:
-      EndPage(page);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return PageMessage(kObjectPage, page, message, wparam, lparam);
 }
 
 // ---- Waypoint page (588) --------------------------------------------------------------------
@@ -210,28 +198,21 @@ bool OnWtrPageCommand(HWND page, page_state_t &state, int id, int code) {
   return false;
 }
 
-INT_PTR ApplyWtrPage(HWND page, const page_state_t &state) {
+bool ApplyWtrPage(HWND page, page_state_t &state) {
   ApplyLabelAndComment(state.object, EditedText(page, state, IDC_OBJ_LABEL), EditedText(page, state, IDC_OBJ_COMMENT));
-  return PageResult(page, PSNRET_NOERROR);
+  return true;
 }
 
+namespace {
+
+void OnWaypointCommand(HWND page, page_state_t &state, int id, int code) { OnWtrPageCommand(page, state, id, code); }
+
+constexpr page_handlers_t<page_state_t> kWaypointPage{OnInitWaypointPage, OnWaypointCommand, ApplyWtrPage, nullptr};
+
+}  // namespace
+
 INT_PTR CALLBACK WaypointPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitWaypointPage(page, lparam);
-  auto *state = DialogState<page_state_t>(page);
-  if (!state) return FALSE;
-  switch (message) {
-    case WM_COMMAND:
-      OnWtrPageCommand(page, *state, LOWORD(wparam), HIWORD(wparam));
-      return TRUE;
-    case WM_NOTIFY:
-      if (reinterpret_cast<NMHDR *>(lparam)->code == PSN_APPLY) return ApplyWtrPage(page, *state);
-      return FALSE;
-    case WM_DESTROY:
-      EndPage(page);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return PageMessage(kWaypointPage, page, message, wparam, lparam);
 }
 
 // ---- The sheet ------------------------------------------------------------------------------

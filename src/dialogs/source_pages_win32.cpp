@@ -89,31 +89,23 @@ struct source_text_t {
 
 }  // namespace
 
-INT_PTR CALLBACK SourcePageInit(HWND page, UINT message, WPARAM, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitSourcePage(page, lparam);
-  auto *state = DialogState<page_state_t>(page);
-  if (state && message == WM_SIZE) FollowPageSize(page, *state);
-  if (message == WM_DESTROY) EndPage(page);
-  return FALSE;
+namespace {
+
+void OnExtrasCommand(HWND page, page_state_t &state, int id, int code) {
+  if (id == IDC_EXTRAS_EDIT_TEXT && code == BN_CLICKED) EditExtrasAsText(page, state);
+}
+
+constexpr page_handlers_t<page_state_t> kSourcePage{OnInitSourcePage, nullptr, nullptr, nullptr};
+constexpr page_handlers_t<page_state_t> kExtrasPage{OnInitExtrasPage, OnExtrasCommand, nullptr, nullptr};
+
+}  // namespace
+
+INT_PTR CALLBACK SourcePageInit(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  return PageMessage(kSourcePage, page, message, wparam, lparam);
 }
 
 INT_PTR CALLBACK ExtraKeysDlgProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitExtrasPage(page, lparam);
-  auto *state = DialogState<page_state_t>(page);
-  if (!state) return FALSE;
-  switch (message) {
-    case WM_COMMAND:
-      if (LOWORD(wparam) == IDC_EXTRAS_EDIT_TEXT && HIWORD(wparam) == BN_CLICKED) EditExtrasAsText(page, *state);
-      return TRUE;
-    case WM_SIZE:
-      FollowPageSize(page, *state);
-      return FALSE;
-    case WM_DESTROY:
-      EndPage(page);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+  return PageMessage(kExtrasPage, page, message, wparam, lparam);
 }
 
 // No command opens it; kept with its template for the file viewer it shares with the page.

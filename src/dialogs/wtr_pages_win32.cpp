@@ -27,27 +27,10 @@ void SetLink(HWND page, const pstring &link) {
   EnableItem(page, IDC_WTR_LINK_BUTTON, !link.empty());
 }
 
-INT_PTR WtrPageMessage(HWND page, page_state_t *state, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (!state) return FALSE;
-  switch (message) {
-    case WM_COMMAND: {
-      const int id = LOWORD(wparam), code = HIWORD(wparam);
-      if (OnWtrPageCommand(page, *state, id, code)) return TRUE;
-      if (id == IDC_WTR_PROFILE && code == BN_CLICKED) ShowAltitudeProfile(page, state->object);
-      return TRUE;
-    }
-    case WM_NOTIFY:
-      if (reinterpret_cast<NMHDR *>(lparam)->code == PSN_APPLY) return ApplyWtrPage(page, *state);
-      return FALSE;
-    case WM_SIZE:
-      FollowPageSize(page, *state);
-      return FALSE;
-    case WM_DESTROY:
-      EndPage(page);
-      return FALSE;
-    default:
-      return FALSE;
-  }
+// The track's and the route's own commands.
+void OnTrackOrRouteCommand(HWND page, page_state_t &state, int id, int code) {
+  if (OnWtrPageCommand(page, state, id, code)) return;
+  if (id == IDC_WTR_PROFILE && code == BN_CLICKED) ShowAltitudeProfile(page, state.object);
 }
 
 BOOL OnInitTrackPage(HWND page, LPARAM lparam) {
@@ -107,13 +90,19 @@ BOOL OnInitRoutePage(HWND page, LPARAM lparam) {
 }
 
 // A double tap or Enter on one route point opens its waypoint's own sheet over this one.
-void OpenRouteWaypoint(HWND page, const page_state_t &state, HWND list) {
+void OnRouteNotify(HWND page, page_state_t &state, NMHDR *header) {
+  if (header->idFrom != IDC_ROUTE_LIST || (header->code != NM_DBLCLK && header->code != NM_RETURN)) return;
+  HWND list = header->hwndFrom;
   if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) != 1) return;
   const int mark = static_cast<int>(SendMessageW(list, LVM_GETSELECTIONMARK, 0, 0));
   if (mark < 0) return;
   map_object_t *waypoint = RoutePointWaypoint(*state.object, static_cast<int32_t>(ListGetItemData(list, mark)));
   if (waypoint) ObjectPropertiesSheet(page, waypoint);
 }
+
+constexpr page_handlers_t<page_state_t> kTrackPage{OnInitTrackPage, OnTrackOrRouteCommand, ApplyWtrPage, nullptr};
+constexpr page_handlers_t<page_state_t> kTrackPointsPage{OnInitTrackPointsPage, nullptr, nullptr, nullptr};
+constexpr page_handlers_t<page_state_t> kRoutePage{OnInitRoutePage, OnTrackOrRouteCommand, ApplyWtrPage, OnRouteNotify};
 
 }  // namespace
 
@@ -131,28 +120,13 @@ void FillTableList(HWND list, const text_table_t &table) {
 }
 
 INT_PTR CALLBACK TrackPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitTrackPage(page, lparam);
-  return WtrPageMessage(page, DialogState<page_state_t>(page), message, wparam, lparam);
+  return PageMessage(kTrackPage, page, message, wparam, lparam);
 }
 
-INT_PTR CALLBACK TrackPointsPageProc(HWND page, UINT message, WPARAM, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitTrackPointsPage(page, lparam);
-  auto *state = DialogState<page_state_t>(page);
-  if (!state) return FALSE;
-  if (message == WM_SIZE) FollowPageSize(page, *state);
-  if (message == WM_DESTROY) EndPage(page);
-  return FALSE;
+INT_PTR CALLBACK TrackPointsPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  return PageMessage(kTrackPointsPage, page, message, wparam, lparam);
 }
 
 INT_PTR CALLBACK RoutePageProc(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_INITDIALOG) return OnInitRoutePage(page, lparam);
-  auto *state = DialogState<page_state_t>(page);
-  if (state && message == WM_NOTIFY) {
-    auto *header = reinterpret_cast<NMHDR *>(lparam);
-    if (header->idFrom == IDC_ROUTE_LIST && (header->code == NM_DBLCLK || header->code == NM_RETURN)) {
-      OpenRouteWaypoint(page, *state, header->hwndFrom);
-      return TRUE;
-    }
-  }
-  return WtrPageMessage(page, state, message, wparam, lparam);
+  return PageMessage(kRoutePage, page, message, wparam, lparam);
 }

@@ -25,6 +25,7 @@ namespace trova_test {
 void CreateProgramWindows() {
   if (MainWindow) return;
   OpenSettingsKey();
+  ASSERT_NE(SettingsKey, nullptr);
   WriteSettingBool(u"ShowMiniMap", false);
   LoadUnitSettings();
   HINSTANCE instance = GetModuleHandleW(nullptr);
