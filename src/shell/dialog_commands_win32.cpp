@@ -4,6 +4,7 @@
 #include "dialogs/attached_objects_win32.h"
 #include "dialogs/find_sheet_win32.h"
 #include "dialogs/image_properties_win32.h"
+#include "dialogs/object_sheet_win32.h"
 #include "dialogs/position_dialogs_win32.h"
 #include "dialogs/postal_items_sheet_win32.h"
 #include "formats/add_file_win32.h"
@@ -36,6 +37,9 @@ bool HandleDialogCommand(uint32_t command) {
       return true;
     case kCmdGoTo:
       GoToPosition();
+      return true;
+    case kCmdProperties:
+      ShowSelectedObjectProperties(MainWindow);
       return true;
     case kCmdAbout:
     case kCmdAboutNone:

@@ -32,6 +32,16 @@ constexpr uint32_t kStrPolygon = 1132;
 // Names of the history entries of grouped edits.
 constexpr uint32_t kStrDeleteGroup = 17;
 constexpr uint32_t kStrChangeTypeGroup = 40;
+// The object property sheet.
+constexpr uint32_t kStrObjectProperties = 35;
+constexpr uint32_t kStrWaypointProperties = 36;
+constexpr uint32_t kStrTrackProperties = 37;
+constexpr uint32_t kStrRouteProperties = 38;
+constexpr uint32_t kStrCopyElementsGroup = 39;
+constexpr uint32_t kStrUnknownType = 1133;
+constexpr uint32_t kStrWaypointKind = 1134;
+constexpr uint32_t kStrTrackKind = 1135;
+constexpr uint32_t kStrRouteKind = 1136;
 // Unit names of the scale menus and the ruler.
 constexpr uint32_t kStrMetres = 1100;
 constexpr uint32_t kStrFeet = 1101;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "dialogs/attached_objects.h"
 #include "dialogs/label_editor.h"
@@ -388,14 +389,19 @@ TEST_F(MapDataDialogs, TheLabelEditorRenamesTheObjectItWasOpenedFor) {
   ASSERT_NE(editor, nullptr);
   SetDlgItemTextW(editor, IDC_LABEL_EDIT, L"Tankstelle S\u00FCd");
   std::wstring error;
-  Run([&] { SendMessageW(editor, WM_COMMAND, IDOK, 0); },
-      [&](DWORD ui) {
-        if (HWND box = WaitForDialog(ui, L"TROVA")) {
-          error = ControlText(box, 0xFFFF);
-          PostMessageW(box, WM_COMMAND, IDOK, 0);
-          Ended(box, ui);
-        }
-      });
+  // Not through Run: the modeless editor rightly stays open after the box.
+  const DWORD ui = GetCurrentThreadId();
+  std::thread answer([&] {
+    if (HWND box = WaitForDialog(ui, L"TROVA")) {
+      error = ControlText(box, 0xFFFF);
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      Ended(box, ui);
+    }
+  });
+  SendMessageW(editor, WM_COMMAND, IDOK, 0);
+  answer.join();
+  // The box breaks its lines to fit a narrow screen.
+  std::replace(error.begin(), error.end(), L'\n', L' ');
   EXPECT_EQ(error, L"The label includes symbols not allowed for ASCII-7 coding (currently selected).");
   EXPECT_TRUE(IsWindow(editor) && IsWindowVisible(editor));
   EXPECT_EQ(ControlText(editor, IDC_LABEL_EDIT), L"Tankstelle S\u00FCd");
@@ -433,6 +439,8 @@ TEST_F(MapDataDialogs, TheImageSheetShowsItsPictureAndShowsItOnTheMap) {
   struct seen_t {
     bool opened = false, open_after_show = false, closed = false;
     std::wstring file, width, height, resolution;
+    point_t centre{};
+    float slack_x = 0, slack_y = 0;
   } seen;
   RunCommand(kCmdImageProperties, [&](DWORD ui) {
     HWND sheet = WaitForDialog(ui, L"Image Properties");
@@ -445,6 +453,10 @@ TEST_F(MapDataDialogs, TheImageSheetShowsItsPictureAndShowsItOnTheMap) {
     seen.resolution = ControlText(page, IDC_IMAGE_RESOLUTION);
     Click(page, IDC_IMAGE_SHOW_ON_MAP);
     seen.open_after_show = IsWindow(sheet) && IsWindowVisible(sheet);
+    // Read while the sheet is up: its menu bar takes room from the map window until it closes.
+    ScreenToMap(TheView.client_width / 2, TheView.client_height / 2, seen.centre);
+    seen.slack_x = 2.0f / TheView.pixels_per_degree_x;
+    seen.slack_y = 2.0f / TheView.pixels_per_degree_y;
     PressOk(sheet);
     seen.closed = Ended(sheet, ui);
   });
@@ -457,10 +469,8 @@ TEST_F(MapDataDialogs, TheImageSheetShowsItsPictureAndShowsItOnTheMap) {
   EXPECT_TRUE(seen.closed);
   ASSERT_EQ(Selection.size(), 1u);
   EXPECT_EQ(Selection[0].image, image);
-  point_t centre{};
-  ScreenToMap(TheView.client_width / 2, TheView.client_height / 2, centre);
-  EXPECT_NEAR(centre.x, 12.108f, 2.0f / TheView.pixels_per_degree_x);
-  EXPECT_NEAR(centre.y, 50.495f, 2.0f / TheView.pixels_per_degree_y);
+  EXPECT_NEAR(seen.centre.x, 12.108f, seen.slack_x);
+  EXPECT_NEAR(seen.centre.y, 50.495f, seen.slack_y);
 }
 
 }  // namespace
