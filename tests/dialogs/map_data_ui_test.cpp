@@ -25,6 +25,7 @@
 #include "resource_ids.h"
 #include "shell/menu_state.h"
 #include "shell/shell_win32.h"
+#include "support/sheet_driver.h"
 #include "ui_fixture.h"
 #include "view/dd_bitmap_win32.h"
 #include "view/selection.h"
@@ -79,22 +80,6 @@ int RowOf(HWND list, const wchar_t *text) {
   for (size_t i = 0; i < texts.size(); ++i)
     if (texts[i] == text) return static_cast<int>(i);
   return -1;
-}
-
-// Texts of one column, row by row.
-std::vector<std::wstring> Cells(HWND list, int column) {
-  std::vector<std::wstring> out;
-  const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int row = 0; row < n; ++row) {
-    wchar_t text[256] = {};
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = 256;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    out.push_back(text);
-  }
-  return out;
 }
 
 // A press and release in the middle of the rectangle, as the stylus gives them.
@@ -163,8 +148,8 @@ TEST_F(MapDataDialogs, PostalItemsAreAddedRenamedAndRemovedThroughTheirDialogs) 
     seen.start = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
     seen.pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
     HWND list = GetDlgItem(CurrentPage(sheet), IDC_PAI_LIST);
-    seen.cities = Cells(list, 0);
-    seen.counts = Cells(list, 3);
+    seen.cities = trova_test::ListColumn(list, 0);
+    seen.counts = trova_test::ListColumn(list, 3);
 
     // Countries: a new one through the name-and-abbreviation dialog, then renamed.
     HWND page = ShowPage(sheet, 0);
@@ -201,7 +186,7 @@ TEST_F(MapDataDialogs, PostalItemsAreAddedRenamedAndRemovedThroughTheirDialogs) 
       Click(add, IDOK);
       Ended(add, ui);
     }
-    seen.regions_after_add = Cells(list, 2);
+    seen.regions_after_add = trova_test::ListColumn(list, 2);
     SelectRow(list, RowOf(list, L"Tirol"));
     Click(page, IDC_PAI_REMOVE);
     seen.regions_after_remove = ListTexts(list);
@@ -315,9 +300,9 @@ TEST_F(MapDataDialogs, AttachedObjectsListSortAndOpenTheirSheets) {
     TapTab(tabs, 2);
     HWND routes = GetDlgItem(dialog, IDC_WTR_FIRST_LIST + 2);
     TapHeader(routes, 1);
-    seen.points_up = Cells(routes, 1);
+    seen.points_up = trova_test::ListColumn(routes, 1);
     TapHeader(routes, 2);
-    seen.by_length = Cells(routes, 0);
+    seen.by_length = trova_test::ListColumn(routes, 0);
     RECT r{};
     r.left = LVIR_LABEL;
     SendMessageW(routes, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
