@@ -353,8 +353,10 @@ TEST_F(MapDataDialogs, TheLabelEditorRenamesTheObjectItWasOpenedFor) {
   EXPECT_TRUE(IsWindowVisible(editor));
   EXPECT_EQ(ControlText(editor, IDC_LABEL_EDIT), L"Tankstelle Nord");
   EXPECT_EQ(ModelessLabelActive, 1);
-  // Another object selected meanwhile does not change what OK renames.
+  // Another object selected meanwhile, and the dialog flag lowered by another dialog, do not
+  // change what OK renames.
   Selection = {selection_item_t{&TheMap.lists[kKindPoint], church, -1, {0, 0}, nullptr}};
+  ModelessLabelActive = 0;
   SetDlgItemTextW(editor, IDC_LABEL_EDIT, L"Tankstelle S\u00FCd");
   SendMessageW(editor, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(station->label, MapBytes("Tankstelle S\xFC" "d"));
