@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dialogs/local_time_text.h"
+#include "dialogs/unit_cells.h"
 #include "foundation/cs_lock.h"
 #include "foundation/format_text.h"
 #include "foundation/geometry.h"
@@ -25,33 +26,9 @@ constexpr double kSecondsPerDay = 86400.0;
 constexpr size_t kCellUnits = 255;
 constexpr size_t kSortUnits = 63;
 
-template <class Record>
-const Record *RecordOf(const map_object_t &object, int32_t kind) {
-  if (!object.extra || !object.extra->wtr || object.extra->wtr->kind != kind) return nullptr;
-  return static_cast<const Record *>(object.extra->wtr);
-}
-
 pstring Cut(const pstring &text) {
   if (text.length() <= kCellUnits) return text;
   return pstring(text.c_str(), text.c_str() + kCellUnits);
-}
-
-pstring Joined(const char16_t *value, const char16_t *unit, const char *format = "%s %s") {
-  char16_t text[2 * kUnitTextSize + 2];
-  FormatText(text, sizeof text / sizeof text[0], format, ToUtf8(value).c_str(), ToUtf8(unit).c_str());
-  return pstring(text);
-}
-
-pstring Distance(double metres) {
-  char16_t value[kUnitTextSize], unit[kUnitTextSize];
-  FormatDistance(value, unit, static_cast<float>(metres));
-  return Joined(value, unit);
-}
-
-pstring Elevation(float metres) {
-  char16_t value[kUnitTextSize], unit[kUnitTextSize];
-  FormatElevationMetres(value, unit, metres);
-  return Joined(value, unit);
 }
 
 pstring Number(size_t n) {
@@ -90,24 +67,24 @@ void AddWaypoint(row_writer_t &out, map_object_t &object) {
   char16_t latitude[kUnitTextSize], longitude[kUnitTextSize];
   FormatCoordinate(latitude, at.y, u'N', u'S');
   FormatCoordinate(longitude, at.x, u'E', u'W');
-  out.Set(kColPosition, Joined(latitude, longitude));
-  const waypoint_info_t *w = RecordOf<waypoint_info_t>(object, kWtrWaypoint);
+  out.Set(kColPosition, ValueAndUnit(latitude, longitude));
+  const waypoint_info_t *w = WtrRecordOf<waypoint_info_t>(object, kWtrWaypoint);
   if (!w) return;
   if (w->flags & kWptAltitude) {
-    out.Set(kColAltitude, Elevation(w->altitude));
+    out.Set(kColAltitude, ElevationCell(w->altitude));
     out.Key(kColAltitude, w->altitude);
   }
   if (w->flags & kWptDepth) {
-    out.Set(kColDepth, Elevation(w->depth));
+    out.Set(kColDepth, ElevationCell(w->depth));
     out.Key(kColDepth, w->depth);
   }
   if (w->flags & kWptTemperature) {
     char16_t value[kUnitTextSize];
     FormatText(value, kUnitTextSize, "%0.1f", static_cast<double>(w->temperature));
-    out.Set(kColTemperature, Joined(value, u"\u00B0C", "%s%s"));
+    out.Set(kColTemperature, ValueAndUnit(value, u"\u00B0C", "%s%s"));
   }
   if (w->flags & kWptProximity) {
-    out.Set(kColProximity, Distance(w->proximity));
+    out.Set(kColProximity, DistanceCell(w->proximity));
     out.Key(kColProximity, w->proximity);
   }
   static const char16_t *const kShow[4] = {u"symbol & name", u"symbol & description", u"symbol only", u"hide"};
@@ -125,7 +102,7 @@ double AddLine(row_writer_t &out, map_object_t &object, size_t points_column, si
   out.Set(points_column, Number(points.size()));
   const double degrees = PolylineLength(points);
   const double metres = degrees * kMetresPerDegree;
-  out.Set(length_column, Distance(metres));
+  out.Set(length_column, DistanceCell(metres));
   out.Key(length_column, degrees);
   return metres;
 }
@@ -136,9 +113,9 @@ void AddTrack(row_writer_t &out, map_object_t &object) {
   const double area = PolygonArea(points);
   char16_t value[kUnitTextSize], unit[kUnitTextSize];
   FormatArea(value, unit, static_cast<float>(area * TheMap.cos_mid_lat * kSquareMetresPerSquareDegree));
-  out.Set(kColArea, Joined(value, unit));
+  out.Set(kColArea, ValueAndUnit(value, unit));
   out.Key(kColArea, area);
-  const track_info_t *t = RecordOf<track_info_t>(object, kWtrTrack);
+  const track_info_t *t = WtrRecordOf<track_info_t>(object, kWtrTrack);
   if (!t) return;
   double seconds = 0.0;
   if (!t->points.empty()) {
@@ -176,10 +153,7 @@ void AddTrack(row_writer_t &out, map_object_t &object) {
       speed = true;
     }
   }
-  if (speed) {
-    FormatSpeed(value, unit, static_cast<float>(kmh));
-    out.Set(kColSpeed, Joined(value, unit));
-  }
+  if (speed) out.Set(kColSpeed, SpeedCell(kmh));
 }
 
 void AddRoute(row_writer_t &out, map_object_t &object) { AddLine(out, object, kColPoints, kColRouteLength); }

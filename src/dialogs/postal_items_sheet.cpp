@@ -23,15 +23,6 @@ postal_sort_t PostalSort[kPostalKinds] = {{-1, true}, {-1, true}, {-1, true}, {-
 
 namespace {
 
-// Cells are read into 64-unit buffers.
-constexpr size_t kCellUnits = 63;
-
-const pstring *RegionName(const region_t *region) { return region ? &region->name : nullptr; }
-const pstring *CountryName(const region_t *region) {
-  return region && region->country ? &region->country->name : nullptr;
-}
-pstring Decoded(const pstring *name) { return name ? DecodeMapText(*name, TheMap) : pstring(); }
-
 template <class Item, class Shown>
 void AppendRows(std::list<Item> &items, Shown shown, std::vector<postal_item_t *> &rows) {
   for (Item &item : items)
@@ -139,30 +130,17 @@ pstring PostalCell(int kind, const postal_item_t &item, int32_t column) {
         FormatText(text, 16, "%d", static_cast<int>(city.use_count));
         return pstring(text);
       }
-      return column == 1 ? Decoded(RegionName(city.region)) : column == 2 ? Decoded(CountryName(city.region)) : pstring();
+      return column <= 2 ? CityCell(city, column) : pstring();
     }
-    case kPostalHighways: {
-      const auto &highway = static_cast<const highway_t &>(item);
-      return column == 1   ? Decoded(RegionName(highway.region))
-             : column == 2 ? Decoded(CountryName(highway.region))
-                           : pstring();
-    }
+    case kPostalHighways:
+      return column <= 2 ? HighwayCell(static_cast<const highway_t &>(item), column) : pstring();
     default:
       return pstring();
   }
 }
 
 int ComparePostalCells(const pstring &a, const pstring &b, bool ascending) {
-  const char16_t *x = a.c_str(), *y = b.c_str();
-  int result = 0;
-  for (size_t i = 0; i < kCellUnits; ++i) {
-    if (x[i] != y[i]) {
-      result = x[i] < y[i] ? -1 : 1;
-      break;
-    }
-    if (!x[i]) break;
-  }
-  return ascending ? result : -result;
+  return ComparePickerCells(a, b, ascending);
 }
 
 pstring PostalTotalText(size_t rows) {
@@ -203,12 +181,7 @@ void SortCityList(text_compare_fn compare) {
     });
     return;
   }
-  std::unordered_map<const city_t *, pstring> keys;
-  for (const city_t &city : TheMap.cities) keys.emplace(&city, PostalCell(kPostalCities, city, sort.column));
-  TheMap.cities.sort([&](const city_t &a, const city_t &b) {
-    const int result = compare(keys[&a].c_str(), keys[&b].c_str());
-    return sort.ascending ? result < 0 : result > 0;
-  });
+  SortMapCities(sort.column, sort.ascending, compare);
 }
 
 bool LocateCity(const city_t *city) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dialogs/postal_pickers.h"
 #include "foundation/pstring.h"
 #include "model/postal_items.h"
 
@@ -62,7 +63,6 @@ inline bool CanLocateCity(const city_t &city) { return city.indexed != 0; }
 // Sorts TheMap's city list itself, stably, by the Cities page's state: the name, region or
 // country with `compare` (the platform's locale-aware comparison), or the object count. The
 // list's nodes only move, so every pointer to a city stays valid. Takes MapLock.
-using text_compare_fn = int (*)(const char16_t *a, const char16_t *b);
 void SortCityList(text_compare_fn compare);
 // Selects and zooms onto the first live city point that names the city; the error "City is
 // not found." when there is none or it has no point left. True when it located one.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dialogs/local_time_text.h"
+#include "dialogs/unit_cells.h"
 #include "foundation/format_text.h"
 #include "foundation/geometry.h"
 #include "geodesy/distance.h"
@@ -20,38 +21,8 @@ constexpr double kSecondsPerDay = 86400.0;
 // The value the pages have always used, slightly below 180 / pi.
 constexpr double kDegreesPerRadian = 57.29577791868204;
 
-template <class Record>
-const Record *RecordOf(const map_object_t &object, int32_t kind) {
-  if (!object.extra || !object.extra->wtr || object.extra->wtr->kind != kind) return nullptr;
-  return static_cast<const Record *>(object.extra->wtr);
-}
-
 const point_vector *FirstPoints(const map_object_t &object) {
   return object.elements.empty() ? nullptr : &object.elements[0].points;
-}
-
-pstring ValueAndUnit(const char16_t *value, const char16_t *unit, const char *format = "%s %s") {
-  char16_t text[2 * kUnitTextSize + 2];
-  FormatText(text, sizeof text / sizeof text[0], format, ToUtf8(value).c_str(), ToUtf8(unit).c_str());
-  return pstring(text);
-}
-
-pstring Distance(double metres) {
-  char16_t value[kUnitTextSize], unit[kUnitTextSize];
-  FormatDistance(value, unit, static_cast<float>(metres));
-  return ValueAndUnit(value, unit);
-}
-
-pstring Speed(double kmh) {
-  char16_t value[kUnitTextSize], unit[kUnitTextSize];
-  FormatSpeed(value, unit, static_cast<float>(kmh));
-  return ValueAndUnit(value, unit);
-}
-
-pstring Elevation(float metres) {
-  char16_t value[kUnitTextSize], unit[kUnitTextSize];
-  FormatElevationMetres(value, unit, metres);
-  return ValueAndUnit(value, unit);
 }
 
 pstring Azimuth(double degrees) {
@@ -93,7 +64,7 @@ void LoadTrackPage(const map_object_t &object, track_page_t &page) {
   page = track_page_t{};
   page.label = DecodeMapText(object.label, TheMap);
   page.comment = DecodeMapText(object.comment, TheMap);
-  const track_info_t *record = RecordOf<track_info_t>(object, kWtrTrack);
+  const track_info_t *record = WtrRecordOf<track_info_t>(object, kWtrTrack);
   if (record) page.link = DecodeMapText(record->link, TheMap);
   const point_vector *points = FirstPoints(object);
   if (!points) return;
@@ -114,9 +85,9 @@ void LoadTrackPage(const map_object_t &object, track_page_t &page) {
     elapsed = 0.0;
   }
   const double length = static_cast<double>(PolylinePrefixLength(*points, 0, n)) * kMetresPerDegree;
-  page.length = Distance(length);
+  page.length = DistanceCell(length);
   if (elapsed > 0.0) {
-    page.speed = Speed(length / elapsed * 3.6);
+    page.speed = SpeedCell(length / elapsed * 3.6);
   } else if (record) {
     double sum = 0.0;
     size_t count = 0;
@@ -125,7 +96,7 @@ void LoadTrackPage(const map_object_t &object, track_page_t &page) {
         sum += static_cast<double>(p.speed);
         ++count;
       }
-    if (count) page.speed = Speed(sum / static_cast<double>(count));
+    if (count) page.speed = SpeedCell(sum / static_cast<double>(count));
   }
   const rect_t &box = object.elements[0].bbox;
   double c = 1.0;
@@ -143,7 +114,7 @@ void BuildTrackPointRows(const map_object_t &object, text_table_t &table) {
   if (!points) return;
   const point_vector &p = *points;
   const size_t n = p.size();
-  const track_info_t *record = RecordOf<track_info_t>(object, kWtrTrack);
+  const track_info_t *record = WtrRecordOf<track_info_t>(object, kWtrTrack);
   const size_t r = record ? record->points.size() : 0;
   // Every leg takes the first point's factor.
   const float c = n ? static_cast<float>(std::cos(static_cast<double>(p[0].y) / kDegreesPerRadian)) : 1.0f;
@@ -157,7 +128,7 @@ void BuildTrackPointRows(const map_object_t &object, text_table_t &table) {
       const double dx = static_cast<double>((p[i + 1].x - p[i].x) * c);
       const double dy = static_cast<double>(p[i + 1].y - p[i].y);
       leg = std::hypot(dy, dx) * kMetresPerDegree;
-      out.Set(kTrackPointLeg, Distance(leg));
+      out.Set(kTrackPointLeg, DistanceCell(leg));
       if (leg != 0.0) {
         double course = 90.0 - std::atan2(dy, dx) * kDegreesPerRadian;
         if (course < 0.0) course += 360.0;
@@ -167,13 +138,13 @@ void BuildTrackPointRows(const map_object_t &object, text_table_t &table) {
     if (i >= r) continue;
     const track_point_t &q = record->points[i];
     if (q.flags & kTptTime) out.Set(kTrackPointTime, LocalDateTimeText(q.time, false, (q.flags & kTptTimeFraction) != 0));
-    if (q.flags & kTptDepth) out.Set(kTrackPointDepth, Elevation(q.depth));
+    if (q.flags & kTptDepth) out.Set(kTrackPointDepth, ElevationCell(q.depth));
     if (q.flags & kTptTemperature) {
       char16_t value[kUnitTextSize], unit[kUnitTextSize];
       FormatTemperature(value, unit, q.temperature);
       out.Set(kTrackPointTemperature, ValueAndUnit(value, unit, "%s%s"));
     }
-    if (q.flags & kTptAltitude) out.Set(kTrackPointAltitude, Elevation(q.altitude));
+    if (q.flags & kTptAltitude) out.Set(kTrackPointAltitude, ElevationCell(q.altitude));
     double t = 0.0;
     if (i + 1 < r && (q.flags & kTptTime) && (record->points[i + 1].flags & kTptTime)) {
       t = (record->points[i + 1].time - q.time) * kSecondsPerDay;
@@ -184,7 +155,7 @@ void BuildTrackPointRows(const map_object_t &object, text_table_t &table) {
       speed = q.speed;
     else if (t != 0.0)
       speed = leg / t * 3.6;
-    if (speed >= 0.0) out.Set(kTrackPointSpeed, Speed(speed));
+    if (speed >= 0.0) out.Set(kTrackPointSpeed, SpeedCell(speed));
   }
 }
 
@@ -192,14 +163,14 @@ void LoadRoutePage(const map_object_t &object, route_page_t &page) {
   page = route_page_t{};
   page.label = DecodeMapText(object.label, TheMap);
   page.comment = DecodeMapText(object.comment, TheMap);
-  const route_info_t *record = RecordOf<route_info_t>(object, kWtrRoute);
+  const route_info_t *record = WtrRecordOf<route_info_t>(object, kWtrRoute);
   if (!record) return;
   page.link = DecodeMapText(record->link, TheMap);
   if (record->flags & kRouteTime) page.time = LocalDateTimeText(record->time, true, false);
 }
 
 map_object_t *RoutePointWaypoint(const map_object_t &route, int32_t row) {
-  const route_info_t *record = RecordOf<route_info_t>(route, kWtrRoute);
+  const route_info_t *record = WtrRecordOf<route_info_t>(route, kWtrRoute);
   if (!record || row < 0 || static_cast<size_t>(row) >= record->waypoints.size()) return nullptr;
   return record->waypoints[static_cast<size_t>(row)];
 }
@@ -218,17 +189,17 @@ void BuildRoutePointRows(const map_object_t &object, text_table_t &table) {
     table.rows.back()[kRoutePointNumber] = Number(static_cast<long long>(i + 1));
     const map_object_t *waypoint = RoutePointWaypoint(object, static_cast<int32_t>(i));
     if (waypoint) table.rows.back()[kRoutePointWaypoint] = DecodeMapText(waypoint->label, TheMap);
-    table.rows.back()[kRoutePointDistance] = Distance(so_far);
+    table.rows.back()[kRoutePointDistance] = DistanceCell(so_far);
     if (i + 1 < p.size()) {
       const double leg = GetDistance(p[i], p[i + 1]);
       so_far += leg;
-      table.rows.back()[kRoutePointLeg] = Distance(leg);
+      table.rows.back()[kRoutePointLeg] = DistanceCell(leg);
       if (leg != 0.0) table.rows.back()[kRoutePointCourse] = Azimuth(GetBearing(p[i], p[i + 1]));
     }
     table.rows.back()[kRoutePointPosition] = Position(p[i]);
     if (waypoint) {
-      if (const waypoint_info_t *w = RecordOf<waypoint_info_t>(*waypoint, kWtrWaypoint); w && (w->flags & kWptAltitude))
-        out.Set(kRoutePointAltitude, Elevation(w->altitude));
+      if (const waypoint_info_t *w = WtrRecordOf<waypoint_info_t>(*waypoint, kWtrWaypoint); w && (w->flags & kWptAltitude))
+        out.Set(kRoutePointAltitude, ElevationCell(w->altitude));
     }
   }
 }
