@@ -21,6 +21,22 @@ namespace {
 
 // The widest the name column is sized to.
 constexpr int kNameColumnWidth = 200;
+constexpr UINT_PTR kEnterSubclassId = 0x5752;  // "WR"
+
+// The dialog manager would turn Enter into the dialog's OK and end it; the lists take the key
+// themselves, so that Enter opens the entry (NM_RETURN) as a double tap does.
+LRESULT CALLBACK ListEnterSubclassProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
+  LRESULT result = DefSubclassProc(list, message, wparam, lparam);
+  return GuardedCall(result, [&] {
+    if (message == WM_GETDLGCODE) {
+      const MSG *key = reinterpret_cast<const MSG *>(lparam);
+      if (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN) result |= DLGC_WANTMESSAGE;
+    } else if (message == WM_NCDESTROY) {
+      RemoveWindowSubclass(list, ListEnterSubclassProc, kEnterSubclassId);
+    }
+    return result;
+  });
+}
 
 struct wtr_tab_state_t {
   HWND list = nullptr;
@@ -158,6 +174,7 @@ BOOL OnInitDialog(HWND dialog) {
                                page.left, page.top, page.right - page.left, page.bottom - page.top, dialog,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_WTR_FIRST_LIST + i)), program, nullptr);
     SendMessageW(tab.list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    SetWindowSubclass(tab.list, ListEnterSubclassProc, kEnterSubclassId, 0);
     // Above the tabs, which the lists lie on.
     SetWindowPos(tab.list, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     FillList(tab, i, nullptr);

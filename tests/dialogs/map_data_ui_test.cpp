@@ -277,7 +277,7 @@ TEST_F(MapDataDialogs, AttachedObjectsListSortAndOpenTheirSheets) {
   WaitForLoaderThread();
   WriteSettingDword(u"WTR_tab", 5);
   struct seen_t {
-    bool opened = false, route_sheet = false, closed = false;
+    bool opened = false, route_sheet = false, route_sheet_by_enter = false, closed = false;
     int start = -1, waypoints = 0;
     std::vector<std::wstring> names_up, names_down, points_up, by_length;
     uint32_t stored = 99;
@@ -317,6 +317,18 @@ TEST_F(MapDataDialogs, AttachedObjectsListSortAndOpenTheirSheets) {
       PressOk(sheet);
       Ended(sheet, ui);
     }
+    // Enter on the list opens the entry too, rather than ending the dialog as its OK.
+    SelectRow(routes, 1);
+    PostMessageW(routes, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(routes, WM_KEYUP, VK_RETURN, 0xC0000001);
+    // Asked without a message: a dialog that ended leaves its thread waiting for this one.
+    WaitUntil([&] { return !IsWindow(dialog) || FindWindowW(L"#32770", L"Route Properties"); });
+    if (!IsWindow(dialog)) return;
+    if (HWND sheet = WaitForDialog(ui, L"Route Properties")) {
+      seen.route_sheet_by_enter = true;
+      PressOk(sheet);
+      Ended(sheet, ui);
+    }
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     seen.closed = Ended(dialog, ui);
   });
@@ -338,6 +350,7 @@ TEST_F(MapDataDialogs, AttachedObjectsListSortAndOpenTheirSheets) {
   ASSERT_EQ(table.rows.size(), 2u);
   EXPECT_NE(table.rows[0].keys[2], table.rows[1].keys[2]);
   EXPECT_TRUE(seen.route_sheet);
+  EXPECT_TRUE(seen.route_sheet_by_enter);
   EXPECT_TRUE(seen.closed);
   EXPECT_EQ(WtrSort[kWtrTabRoutes].column, 2);
 }
