@@ -188,6 +188,39 @@ TEST_F(PointsModeTest, OneMarkAPixelInTheFirstPointsPenWhereAnElementStarts) {
   EXPECT_TRUE(Paint(SchemeColors[10]).empty());
 }
 
+// Draws while checking from another thread that MapLock is held.
+class LockProbeHost : public FakeModeHost {
+ public:
+  int drawn_unlocked = 0;
+  void DrawLines(void *dc, const screen_point_t *points, const int32_t *counts, int32_t lines, uint32_t color,
+                 int32_t width, bool xor_mode) override {
+    std::thread other([this] {
+      if (TryEnterLock(&MapLock)) {
+        LeaveLock(&MapLock);
+        ++drawn_unlocked;
+      }
+    });
+    other.join();
+    FakeModeHost::DrawLines(dc, points, counts, lines, color, width, xor_mode);
+  }
+};
+
+TEST_F(PointsModeTest, TheMarksAreDrawnUnderTheLock) {
+  LockProbeHost probe;
+  ModeHost = &probe;
+  map_object_t *line = Line(Row(4));
+  Selection = {Whole(line)};
+  const screen_point_t p = At(line->elements[0].points[1]);
+  MapPointerDown(p.x, p.y, 0);
+  probe.ticks += 1000;
+  MapPointerMove(p.x + 10, p.y, 0);
+  ForwardDrawToMode(nullptr, mode_rect_t{0, 0, TheView.client_width, TheView.client_height});
+  EXPECT_FALSE(probe.drawn.empty());
+  EXPECT_EQ(probe.drawn_unlocked, 0);
+  MapPointerUp(p.x + 10, p.y, 0);
+  ModeHost = &host;
+}
+
 TEST_F(PointsModeTest, ATapAwayFromTheVerticesSelectsWhatIsThere) {
   map_object_t *line = Line(Row(4));
   map_object_t *shop = Point(10.2f, 50.05f);

@@ -42,6 +42,14 @@ void RepaintNow() {
 
 bool IsPlain(const map_object_t &o) { return !IsObjectHidden(o) && !IsWtrObject(o); }
 
+// A deleted element or point item, or one the object does not have; never the whole object.
+bool IsDeletedPart(const map_object_t &o, int32_t part) {
+  if (part < 0) return false;
+  const auto k = static_cast<uint32_t>(part);
+  if (o.kind == kKindPoint) return k >= o.points.size() || o.points[k].deleted;
+  return k >= o.elements.size() || o.elements[k].deleted;
+}
+
 bool IsIndexedPoint(const map_object_t &o) {
   const type_set_t *set = TheMap.type_set;
   return set && set->is_indexed_point && set->is_indexed_point(o);
@@ -354,7 +362,7 @@ void MoveSelectedItems(const point_t &offset) {
         continue;
       }
       map_object_t *o = item.object;
-      if (!o || !IsPlain(*o)) continue;
+      if (!o || !IsPlain(*o) || IsDeletedPart(*o, item.element)) continue;
       if (item.element < 0) {
         if (!moved_objects.insert(o).second) continue;
       } else if (whole.count(o) || !moved_parts.insert({o, item.element}).second) {
