@@ -27,6 +27,7 @@ namespace {
 
 std::thread LoaderThread;
 std::atomic<bool> LoaderThreadEnded{true};
+std::atomic<bool> LastLoadComplete{false};
 
 struct guarded_load_t {
   map_data_t *map;
@@ -125,7 +126,8 @@ int32_t LoadOneFile(const char16_t *path, std::unique_ptr<map_data_t> &map, file
   return result;
 }
 
-int32_t RunLoadRequest(const std::vector<pstring> &paths, bool replace) {
+// The request's work; `every_file` is cleared for each file that does not reach the map.
+static int32_t LoadRequest(const std::vector<pstring> &paths, bool replace, bool &every_file) {
   ShowWaitCursor();
   ClearMessageLog();
   const auto start = std::chrono::steady_clock::now();
@@ -141,6 +143,7 @@ int32_t RunLoadRequest(const std::vector<pstring> &paths, bool replace) {
     auto map = std::make_unique<map_data_t>();
     file_type_t *saver = nullptr;
     const int32_t result = LoadOneFile(path, map, &saver);
+    if (result != kLoadDone) every_file = false;
     if (result == kLoadInterrupted) {
       LogMessage("Loading was interrupted by user request.");
       error = true;
@@ -170,6 +173,7 @@ int32_t RunLoadRequest(const std::vector<pstring> &paths, bool replace) {
       if (joinable) {
         joined_through_history = true;
         if (!PerformAction(NewAddMapAction(map.get()))) {
+          every_file = false;
           map.reset();
           LoaderBusy = 0;
           UpdateMenuState();
@@ -184,6 +188,7 @@ int32_t RunLoadRequest(const std::vector<pstring> &paths, bool replace) {
       if (joinable) JoinMapData(TheMap, *map);
     }
     if (!joinable) {
+      every_file = false;
       LogWarning("Sorry, the map can't be joined with previously loaded data due to different type set.");
       error = true;
     }
@@ -230,13 +235,26 @@ int32_t RunLoadRequest(const std::vector<pstring> &paths, bool replace) {
   return 0;
 }
 
+int32_t RunLoadRequest(const std::vector<pstring> &paths, bool replace) {
+  bool every_file = true;
+  const int32_t result = LoadRequest(paths, replace, every_file);
+  LastLoadComplete = result == 0 && every_file;
+  return result;
+}
+
+bool LastLoadSucceeded() { return LastLoadComplete; }
+
 void WaitForLoaderThread() {
-  if (!LoaderThread.joinable()) return;
-  while (!LoaderThreadEnded) {
+  // A message dispatched here may stop this load and start another (or wait and join it
+  // itself): wait for whatever thread is current until none is left to join.
+  while (LoaderThread.joinable()) {
+    if (LoaderThreadEnded) {
+      LoaderThread.join();
+      continue;
+    }
     DispatchPendingMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  LoaderThread.join();
 }
 
 void StopLoaderThread() {
@@ -245,11 +263,12 @@ void StopLoaderThread() {
   WaitForLoaderThread();
 }
 
-void LoadMapFiles(const std::vector<pstring> &paths, bool replace) {
+bool LoadMapFiles(const std::vector<pstring> &paths, bool replace) {
   if (LoaderThread.joinable()) {
     LoadInterrupt = 1;
     WaitForLoaderThread();
   }
+  LastLoadComplete = false;
   LoadInterrupt = 0;
   LoaderBusy = 1;
   UpdateMenuState();
@@ -257,7 +276,7 @@ void LoadMapFiles(const std::vector<pstring> &paths, bool replace) {
   if (replace && !CloseMap()) {
     LoaderBusy = 0;
     UpdateMenuState();
-    return;
+    return false;
   }
   std::vector<pstring> request;
   for (const pstring &p : paths) {
@@ -273,5 +292,7 @@ void LoadMapFiles(const std::vector<pstring> &paths, bool replace) {
     ShowError("Internal error.");
     LoaderBusy = 0;
     UpdateMenuState();
+    return false;
   }
+  return true;
 }

@@ -23,10 +23,14 @@ extern std::atomic<uint8_t> WtrDataPresent;
 
 // Starts a load of `paths` (duplicates dropped) on the loader thread, first stopping a running
 // one. In replace mode the current map is closed first; a join into a map without objects and
-// attachments becomes a replace.
-void LoadMapFiles(const std::vector<pstring> &paths, bool replace);
-// Waits for the loader thread to end, dispatching this thread's messages meanwhile.
+// attachments becomes a replace. False when no load started (the user kept the modified map).
+bool LoadMapFiles(const std::vector<pstring> &paths, bool replace);
+// Waits for the loader thread to end, dispatching this thread's messages meanwhile; also when
+// a message so dispatched starts or waits for a load of its own.
 void WaitForLoaderThread();
+// True when the last load request that ended brought every one of its files into the map and
+// showed it; false while one runs.
+bool LastLoadSucceeded();
 // Raises LoadInterrupt and waits.
 void StopLoaderThread();
 

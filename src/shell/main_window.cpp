@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "automation/com_server_win32.h"
 #include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
 #include "editing/operations/delete_selection.h"
@@ -10,11 +11,15 @@
 #include "formats/map_saving.h"
 #include "formats/message_log.h"
 #include "foundation/cs_lock.h"
+#include "gps/gps_screens_win32.h"
 #include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "platform/win32/guarded_proc.h"
 #include "platform/wince/wince_shell.h"
 #include "resource_ids.h"
+#include "shell/hardware_keys.h"
+#include "shell/hardware_keys_win32.h"
+#include "shell/dialog_commands_win32.h"
 #include "shell/menu_state.h"
 #include "view/drawing_resources.h"
 #include "view/map_window_win32.h"
@@ -29,7 +34,6 @@
 #include "view/view_state.h"
 
 uint8_t FullScreenFlag = 0;
-uint8_t RoadLockFlag = 1;
 
 namespace {
 
@@ -161,6 +165,7 @@ void OnCommand(HWND window, UINT command) {
   if (command >= kCmdExportFirst && command < kCmdExportFirst + 100) return ExportByTypeIndex(command - kCmdExportFirst);
   // Zoom, scale and level commands.
   if (HandleViewCommand(command)) return;
+  if (HandleDialogCommand(command)) return;
   switch (command) {
     case kCmdExitNone:
     case kCmdExit:
@@ -233,6 +238,10 @@ void OnCommand(HWND window, UINT command) {
       return;
     case kCmdNightView:
       return ToggleNightView();
+    case kCmdGpsPanel:
+      return ShowGpsPanel();
+    case kCmdNaviBar:
+      return ShowNaviBar();
     case kCmdGps:
       return ToggleGpsTracking();
     default:
@@ -255,6 +264,8 @@ void ApplyFullScreenLayout(uint8_t flag) {
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
+      RegisterHardwareKeys(window);
+      LoadHardwareKeys();
       ActivateInfo = SHACTIVATEINFO{};
       ActivateInfo.cbSize = 12;
       return 0;
@@ -282,6 +293,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_ACTIVATE:
       SHHandleWMActivate(window, wparam, lparam, &ActivateInfo, 0);
+      if (LOWORD(wparam) == WA_ACTIVE || LOWORD(wparam) == WA_CLICKACTIVE) RegisterHardwareKeys(window);
       if (wparam == WA_ACTIVE || wparam == WA_CLICKACTIVE) {
         ApplyFullScreenLayout(FullScreenFlag);
         UpdateMenuState();
@@ -312,6 +324,15 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       ForwardContextMenuToMode(x, y);
       return 0;
     }
+    case WM_KEYDOWN:
+      OnHardwareKeyDown(window, static_cast<UINT>(wparam));
+      return 0;
+    case WM_KEYUP:
+      OnHardwareKeyUp(window, static_cast<UINT>(wparam));
+      return 0;
+    case WM_HOTKEY:
+      OnHardwareHotKey(window, static_cast<UINT>(wparam), LOWORD(lparam));
+      return 0;
     case WM_COMMAND:
       OnCommand(window, LOWORD(wparam));
       return 0;
@@ -324,6 +345,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case WM_SIZING:
       return 1;
+    case kMsgAutomationRequest:
+      return RunAutomationRequest(lparam);
     default:
       return DefWindowProcW(window, message, wparam, lparam);
   }

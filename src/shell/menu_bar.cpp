@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "editing/undo_history.h"
 #include "formats/loader_flags.h"
@@ -184,7 +185,10 @@ void RebuildRecentMenu() {
 void AddRecentMap(const char16_t *path) {
   RecentMaps.Add(path);
   RebuildRecentMenu();
-  SHAddToRecentDocs(SHARD_PATHW, AsWide(path));
+  // Wine's shell ends COM on a thread of the multithreaded apartment (its CoUninitialize follows
+  // a CoInitialize that failed there), and the apartment with the automation server's class
+  // would go with the user-interface thread's: the shell gets a thread of its own.
+  std::thread([path] { SHAddToRecentDocs(SHARD_PATHW, AsWide(path)); }).join();
 }
 
 void OpenRecentMap(size_t index) {

@@ -8,6 +8,12 @@
 enum : uint32_t {
   kCmdExitNone = 8,
   kCmdRotate = 110,
+  // The navigation strip's own menu.
+  kCmdNaviClose = 111,
+  kCmdNaviResetCounters = 112,
+  kCmdNaviGpsTime = 162,
+  kCmdNaviOdometer = 163,
+  kCmdNaviErrors = 164,
   kCmdFind = 165,
   kCmdMainMenu = 620,
   kCmdRecentFirst = 2000,
@@ -26,6 +32,7 @@ enum : uint32_t {
   kCmdAddFile = 32901,
   kCmdLog = 32908,
   kCmdDelete = 33102,
+  kCmdAboutNone = 33200,
   kCmdOptions = 33304,
   kCmdEscape = 33305,
   kCmdGps = 34007,
@@ -33,6 +40,7 @@ enum : uint32_t {
   kCmdEnter = 34037,
   kCmdBackspace = 34038,
   kCmdExport = 34011,
+  kCmdGoTo = 34026,
   kCmdAbout = 34072,
   kCmdExit = 34093,
   kCmdFullScreen = 34113,
@@ -42,9 +50,11 @@ enum : uint32_t {
   kCmdPaste = 34157,
   kCmdDeleteNone = 34158,
   kCmdCopy = 34159,
+  kCmdNaviBar = 34165,
   kCmdSaveMap = 34171,
   kCmdNightView = 34184,
   kCmdClose = 34186,
+  kCmdGpsPanel = 34189,
   kCmdScalesPlaceholder = 34190,
 };
 constexpr uint32_t kCmdGdbExport = kCmdExportFirst + 1;

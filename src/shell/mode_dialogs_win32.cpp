@@ -1,6 +1,7 @@
 // The dialogs the tool modes open, over the main window.
 #include "dialogs/change_type_dialog_win32.h"
-#include "shell/pending_view_win32.h"
+#include "dialogs/input_dialogs_win32.h"
+#include "dialogs/position_dialogs_win32.h"
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
 

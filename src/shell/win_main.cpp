@@ -9,10 +9,12 @@
 #include <new>
 #include <vector>
 
+#include "automation/com_server_win32.h"
 #include "formats/map_saving.h"
 #include "foundation/out_of_memory.h"
 #include "foundation/settings.h"
 #include "geodesy/units.h"
+#include "gps/gps_cursor.h"
 #include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "model/type_set.h"
@@ -70,6 +72,7 @@ int Run(HINSTANCE instance, cleanup_stack_t &cleanups) {
   InitLanguages();
   CoInitializeEx(nullptr, COINIT_MULTITHREADED);
   cleanups.Push([] { CoUninitialize(); });
+  RegisterComServer();
   RegisterMapClipboardFormat();
   CreateGdiObjects();
   cleanups.Push([] { DeleteGdiObjects(); });
@@ -100,7 +103,9 @@ int Run(HINSTANCE instance, cleanup_stack_t &cleanups) {
   InitMouseModes();
   cleanups.Push([] { DestroyMouseModes(); });
   CloseMap();
-  // The automation server's class objects come with their own subsystem.
+  // Clients reach the program from here on; until shut-down begins.
+  RegisterClassFactories();
+  cleanups.Push([] { RevokeClassFactories(); });
   StartGpsServices();
   // Closing the main window has stopped the link already; an unwinding start-up has not.
   cleanups.Push([] { CloseGpsServices(); });
@@ -109,7 +114,9 @@ int Run(HINSTANCE instance, cleanup_stack_t &cleanups) {
   RoadLockFlag = ReadSettingBool(u"LockOnRoad", true) ? 1 : 0;
   if (ReadSettingBool(u"AutoLoadRecent", true)) OpenRecentMap(0);
   UpdateMenuState();
-  return MessageLoop();
+  const int code = MessageLoop();
+  RevokeClassFactories();
+  return code;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "formats/message_log.h"
 #include "model/map_data.h"
 #include "platform/crash_guard.h"
+#include "shell/shell_services.h"
 #include "support/service_fakes.h"
 #include "support/test_paths.h"
 
@@ -33,6 +35,10 @@ class CScriptLoader : public CMapLoader {
   int32_t Load(const unsigned char *data, size_t, const char16_t *, map_data_t *map) override {
     switch (data[0]) {
       case 'C': return kLoadCanceled;
+      case 'W':
+        // Long enough for the waiting thread to dispatch its messages.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return kLoadDone;
       case 'E': throw std::runtime_error("bad record");
       case 'F': {
         // Half a change, then a bad read.
@@ -260,6 +266,64 @@ TEST_F(LoaderThread, FaultingLoaderLeavesTheMapAndReportsTheCrash) {
     EXPECT_EQ(Objects(0), 8u) << "TheMap as it was before the faulting file";
     EXPECT_EQ(Objects(1), 10u);
   }
+}
+
+TEST_F(LoaderThread, LastLoadSucceededOnlyWhenEveryFileReachedTheMap) {
+  const std::string town = SharedData("img/town.img");
+  const std::string pampa = SharedData("img/pampa.img");
+  const std::string canceled = ScriptFile("canceled.tload", "C");
+  const std::string unknown = ScriptFile("unknown.tload", "X");
+  struct Case {
+    std::vector<std::string> paths;
+    bool replace;
+    bool succeeded;
+  } cases[] = {
+      {{town}, true, true},
+      {{pampa}, false, true},
+      {{unknown}, true, false},
+      {{town, canceled}, true, false},
+      {{canceled, pampa}, false, false},
+      {{town, unknown}, true, false},
+  };
+  for (const Case &c : cases) {
+    Load(c.paths, c.replace);
+    EXPECT_EQ(LastLoadSucceeded(), c.succeeded) << c.paths[0] << " " << c.paths.size();
+  }
+}
+
+TEST_F(LoaderThread, ALoadTheUserDeclinesIsNoLoad) {
+  const std::string town = SharedData("img/town.img");
+  Load({town}, true);
+  ASSERT_TRUE(LastLoadSucceeded());
+  MapModified = 1;
+  trova_test::QueueYesNoCancelAnswer(kAnswerCancel);
+  EXPECT_FALSE(LoadMapFiles({pstring(U16(SharedData("img/pampa.img")).c_str())}, true));
+  EXPECT_FALSE(LastLoadSucceeded());
+  EXPECT_EQ(LoaderBusy, 0);
+  EXPECT_EQ(Objects(0), 8u) << "the modified map stays";
+  MapModified = 0;
+}
+
+// A message handled while one caller waits starts a load and waits for it itself (an automation
+// client's Open, or Exit, during an Open that waits).
+TEST_F(LoaderThread, AWaitInsideAWaitJoinsEachThreadOnce) {
+  static const std::string town = SharedData("img/town.img");
+  static bool nested = false;
+  nested = false;
+  trova_test::SetDispatchHook([] {
+    if (nested) return;
+    nested = true;
+    LoadMapFiles({pstring(U16(town).c_str())}, true);
+    WaitForLoaderThread();
+  });
+  const std::string slow = ScriptFile("slow.tload", "W");
+  LoadMapFiles({pstring(U16(slow).c_str())}, true);
+  EXPECT_NO_THROW(WaitForLoaderThread());
+  trova_test::SetDispatchHook(nullptr);
+  EXPECT_TRUE(nested);
+  EXPECT_EQ(LoaderBusy, 0);
+  EXPECT_EQ(Objects(0), 8u);
+  EXPECT_TRUE(LastLoadSucceeded());
 }
 
 }  // namespace

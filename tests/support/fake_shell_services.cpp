@@ -27,6 +27,7 @@ std::atomic<void (*)(const std::string &)> CallHook{nullptr};
 std::deque<int> YesNoCancelAnswers;
 std::deque<std::pair<bool, std::u16string>> SaveAsAnswers;
 std::atomic<void (*)(int32_t)> ProgressHook{nullptr};
+std::atomic<void (*)()> DispatchHook{nullptr};
 
 // As the real boxes cut: 519 units, 259 for ShowError.
 std::string Boxed(const char *name, size_t units, const char *format, va_list args) {
@@ -67,6 +68,7 @@ void trova_test::ResetServiceFakes() {
   SaveAsAnswers.clear();
   SetFakeGpsFix(gps_fix_t{});
   ProgressHook = nullptr;
+  DispatchHook = nullptr;
 }
 
 void trova_test::QueueYesNoCancelAnswer(int answer) {
@@ -96,7 +98,11 @@ int AskYesNoCancel(const char *title, const char *format, ...) {
   return answer;
 }
 
-void DispatchPendingMessages() {}
+void trova_test::SetDispatchHook(void (*hook)()) { DispatchHook = hook; }
+
+void DispatchPendingMessages() {
+  if (auto hook = DispatchHook.load()) hook();
+}
 
 bool SaveAsDialog(const char16_t *extension, const char16_t *, char16_t *path) {
   char16_t shown[kMapPathUnits + 1] = {};

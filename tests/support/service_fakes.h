@@ -23,6 +23,8 @@ void ResetServiceFakes();
 void QueueYesNoAnswer(bool yes);
 // Called with every recorded line on the calling thread (null: none).
 void SetServiceCallHook(void (*hook)(const std::string &line));
+// Called by each DispatchPendingMessages, as a message handled while a wait pumps (null: none).
+void SetDispatchHook(void (*hook)());
 // Called with every value SetProgressPercent is given (null: none); it may throw, as an
 // allocation failing in the middle of a long operation would.
 void SetProgressHook(void (*hook)(int32_t percent));

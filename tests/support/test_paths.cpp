@@ -68,8 +68,14 @@ std::vector<std::string> FolderFiles(const std::string &folder) {
 
 std::string GeneratedFolder(const std::string &name) {
   std::error_code error;
+#ifdef _WIN32
+  // Wine answers for /proc/self/exe with a drive path that does not exist; ctest runs each test
+  // in its binary's folder.
+  std::filesystem::path base = std::filesystem::current_path();
+#else
   std::filesystem::path base = std::filesystem::canonical("/proc/self/exe", error).parent_path();
   if (error) base = std::filesystem::current_path();
+#endif
   const std::filesystem::path folder = base / "generated" / name;
   std::filesystem::remove_all(folder, error);
   std::filesystem::create_directories(folder);

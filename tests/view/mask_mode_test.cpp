@@ -57,6 +57,38 @@ TEST_F(MaskModeTest, ADragFromNorthEastToSouthWestGivesAnOrderedRectangle) {
   EXPECT_FALSE(host.Enabled(kCmdSaveMask));
 }
 
+// The live object of TheMap with that label; null when none is. A trim swaps a copy of the map
+// in, so objects are found again by their labels.
+map_object_t *Live(const char16_t *label) {
+  for (object_list_t &list : TheMap.lists)
+    for (map_object_t &o : list.objects)
+      if (!IsObjectHidden(o) && o.label == pstring(label)) return &o;
+  return nullptr;
+}
+
+TEST_F(MaskModeTest, TrimOutsideKeepsWhatLiesInTheDraggedRectangle) {
+  Point(10.1f, 50.1f)->label = u"inside";
+  Point(10.3f, 50.3f)->label = u"outside";
+  Line({{10.08f, 50.1f}, {10.3f, 50.1f}})->label = u"crossing";
+  Drag(At(10.05f, 50.05f), At(10.15f, 50.15f));
+  EXPECT_TRUE(ForwardCommandToMode(kCmdTrimOutside));
+  EXPECT_NE(Live(u"inside"), nullptr);
+  EXPECT_EQ(Live(u"outside"), nullptr);
+  // The line keeps its part inside, cut at the rectangle's east side.
+  const map_object_t *crossing = Live(u"crossing");
+  ASSERT_NE(crossing, nullptr);
+  size_t parts = 0;
+  for (const object_element_t &e : crossing->elements) {
+    if (e.deleted) continue;
+    ++parts;
+    for (const point_t &p : e.points) EXPECT_LE(p.x, MaskRect.x1 + 1e-6f);
+  }
+  EXPECT_EQ(parts, 1u);
+  EXPECT_EQ(UndoList.size(), 1u);
+  UndoLastAction();
+  EXPECT_NE(Live(u"outside"), nullptr);
+}
+
 TEST_F(MaskModeTest, ATapLeavesARectangleOfNoSizeThatCannotTrim) {
   Tap(At(10.1f, 50.1f));
   EXPECT_EQ(MaskRect.x0, MaskRect.x1);

@@ -419,7 +419,7 @@ TEST_F(ModesUiTest, CreateModeMakesALineAndTheTypeDialogSetsItsType) {
   SaveScreen("modes_create_made.bmp");
 }
 
-TEST_F(ModesUiTest, MaskModeSpansTheRectangleAndShowsItsFrame) {
+TEST_F(ModesUiTest, MaskModeSpansTheRectangleShowsItsFrameAndTrims) {
   Command(kCmdMaskMode);
   ASSERT_EQ(CurrentMouseModeIndex, kMaskMode);
   const screen_point_t from = {50, 60}, to = {190, 200};
@@ -437,6 +437,28 @@ TEST_F(ModesUiTest, MaskModeSpansTheRectangleAndShowsItsFrame) {
   EXPECT_EQ(Shown((corner.x + PixelOf({MaskRect.x1, MaskRect.y1}).x) / 2, corner.y), SchemeColors[2]);
   EXPECT_EQ(Shown(corner.x, (corner.y + PixelOf({MaskRect.x0, MaskRect.y0}).y) / 2), SchemeColors[2]);
   SaveScreen("modes_mask_frame.bmp");
+
+  // "Trim Outside": what lies wholly outside goes, what crosses it is cut at it.
+  auto live = [] {
+    size_t n = 0;
+    for (const object_list_t &list : TheMap.lists)
+      for (const map_object_t &o : list.objects) n += !IsObjectHidden(o);
+    return n;
+  };
+  const size_t before = live();
+  Command(kCmdTrimOutside);
+  ASSERT_EQ(UndoList.size(), 1u);
+  EXPECT_LT(live(), before);
+  const rect_t mask = MaskRect;
+  const float slack = 1e-5f;
+  for (const object_list_t &list : TheMap.lists)
+    for (const map_object_t &o : list.objects) {
+      if (IsObjectHidden(o) || IsWtrObject(o)) continue;
+      EXPECT_TRUE(o.bbox.x0 >= mask.x0 - slack && o.bbox.x1 <= mask.x1 + slack && o.bbox.y0 >= mask.y0 - slack &&
+                  o.bbox.y1 <= mask.y1 + slack)
+          << ToUtf8(o.label.c_str());
+    }
+  SaveScreen("modes_mask_trimmed.bmp");
 }
 
 }  // namespace

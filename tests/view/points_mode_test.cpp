@@ -263,6 +263,26 @@ TEST_F(PointsModeTest, DoubleTapsAndMenusOnATurnedMapFindTheVertexShown) {
   EXPECT_EQ(TakeServiceCalls(), (Calls{"EditPointsAsText: 0"}));
 }
 
+TEST_F(PointsModeTest, GeneralizeDropsThePointsTheLevelCannotShow) {
+  // Level 0 of 24 bits: points a millionth of a degree off the line go.
+  std::vector<point_t> points = {{10.05f, 50.1f}, {10.07f, 50.100001f}, {10.09f, 50.1f}, {10.11f, 50.12f}};
+  map_object_t *line = Line(points);
+  Selection = {Whole(line)};
+  MenuAt(At(line->elements[0].points[3]));
+  ASSERT_EQ(OpenedMenu(), kMenuPoint);
+  EXPECT_TRUE(host.Enabled(kCmdGeneralizePoints));
+  EXPECT_TRUE(ForwardCommandToMode(kCmdGeneralizePoints));
+  EXPECT_EQ(line->elements[0].points.size(), 3u);
+  // One element changed: the group holds one entry of its own name.
+  ASSERT_EQ(History().size(), 1u);
+  EXPECT_EQ(History()[0].rfind("change points of [", 0), 0u) << History()[0];
+  // Without levels the level is unknown: grey, and left to the main window.
+  TheMap.bits.clear();
+  MenuAt(At(line->elements[0].points[2]));
+  EXPECT_FALSE(host.Enabled(kCmdGeneralizePoints));
+  EXPECT_FALSE(ForwardCommandToMode(kCmdGeneralizePoints));
+}
+
 TEST_F(PointsModeTest, ReverseAndRefreshActOnTheObject) {
   map_object_t *line = Line(Row(4));
   Selection = {Whole(line)};

@@ -13,7 +13,7 @@
 #include "view/drawing_resources.h"
 #include "view/modes/mode_menus.h"
 #include "view/modes/mouse_modes.h"
-#include "view/modes/pending_passes.h"
+#include "editing/operations/trim_mask.h"
 
 rect_t MaskRect = kEmptyRect;
 CMaskMode MaskModeObject;

@@ -16,7 +16,7 @@
 #include "view/drawing_resources.h"
 #include "view/modes/mode_menus.h"
 #include "view/modes/mouse_modes.h"
-#include "view/modes/pending_passes.h"
+#include "editing/operations/generalize.h"
 #include "view/scales.h"
 
 CPointsMode PointsModeObject;
