@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 
 #include "bench_map.h"
 #include "editing/undo_history.h"
@@ -37,14 +36,7 @@ double Millis(clock_type::duration d) { return std::chrono::duration<double, std
 view_test::FakeModeHost Host;
 
 void LoadBenchMapOnce() {
-  static bool loaded = [] {
-    auto map = std::make_unique<map_data_t>();
-    LoadBenchMap(*map);
-    SwapMapData(TheMap, *map);
-    BuildObjectIndex(TheMap);
-    return true;
-  }();
-  (void)loaded;
+  LoadBenchMapAsTheMap();
   ClearActionHistory();
   Selection.clear();
   trova_test::TakeServiceCalls();

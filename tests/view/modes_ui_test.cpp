@@ -84,32 +84,6 @@ int CountNear(screen_point_t p, int r, COLORREF color) {
   return n;
 }
 
-// The top 240 x 320 of the screen as a 24-bit BMP beside the test.
-void SaveScreen(const char *path) {
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 240, 320, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void *bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, 240, 320, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  const DWORD size = 240 * 3 * 320;
-  BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
-                        sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-  if (FILE *f = std::fopen(path, "wb")) {
-    std::fwrite(&file, sizeof file, 1, f);
-    std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
-    std::fwrite(bits, size, 1, f);
-    std::fclose(f);
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-}
-
 // The visible popup menu of the thread, waited for up to two seconds. Only the class is read:
 // reading a caption would send to the thread, which is in the menu's loop or waiting.
 HWND WaitForPopupMenu(DWORD thread) {
@@ -242,7 +216,7 @@ TEST_F(ModesUiTest, SelectModeTapsDragsFramesAndHolds) {
   ASSERT_EQ(Selection.size(), 1u);
   EXPECT_EQ(Selection[0].object, road);
   EXPECT_GT(CountNear(on_road, 12, red), red_before + 10);
-  SaveScreen("modes_select_tap.bmp");
+  trova_test::SaveScreen("modes_select_tap.bmp");
 
   // A drag moves it: one entry, the points shifted, the road drawn where it went.
   const COLORREF road_color = Rendered(on_road.x, on_road.y);
@@ -257,7 +231,7 @@ TEST_F(ModesUiTest, SelectModeTapsDragsFramesAndHolds) {
   EXPECT_EQ(road->elements[0].points[0].y, first.y);
   EXPECT_EQ(Rendered(to.x, to.y), road_color);
   EXPECT_GT(CountNear(to, 6, red), 5);
-  SaveScreen("modes_select_drag.bmp");
+  trova_test::SaveScreen("modes_select_drag.bmp");
 
   // A frame from empty ground around the fuel station picks it and what else it touches.
   map_object_t *station = ObjectLabelled(kKindPoint, u"Tankstelle Nord");
@@ -275,7 +249,7 @@ TEST_F(ModesUiTest, SelectModeTapsDragsFramesAndHolds) {
   EXPECT_TRUE(Selection.empty());
   // The frame is drawn in grey while the stylus is down.
   EXPECT_EQ(Shown(start.x, (start.y + end.y) / 2), SchemeColors[2]);
-  SaveScreen("modes_select_frame.bmp");
+  trova_test::SaveScreen("modes_select_frame.bmp");
   PostMessageW(MapWindow, WM_LBUTTONUP, 0, At(end));
   Pump();
   point_t a, b;
@@ -321,7 +295,7 @@ TEST_F(ModesUiTest, SelectModeTapsDragsFramesAndHolds) {
       menu.street = enabled(kCmdObjectStreet);
       menu.join = enabled(kCmdJoinObjects);
       Sleep(200);
-      SaveScreen("modes_select_menu.bmp");
+      trova_test::SaveScreen("modes_select_menu.bmp");
       PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
       for (int i = 0; i < 50 && IsWindowVisible(popup); ++i) Sleep(20);
     }
@@ -369,7 +343,7 @@ TEST_F(ModesUiTest, PointsModeMarksTheVerticesAndMovesOneDragged) {
   // An X in XOR over the vertex: its strokes invert what is under them, its centre stays.
   EXPECT_EQ(Shown(v.x + 2, v.y + 2), below[0] ^ SchemeColors[10]);
   EXPECT_EQ(Shown(v.x + 2, v.y - 2), below[1] ^ SchemeColors[10]);
-  SaveScreen("modes_points_marks.bmp");
+  trova_test::SaveScreen("modes_points_marks.bmp");
 
   const screen_point_t to = {v.x + 20, v.y + 12};
   PostDrag(v, to);
@@ -380,7 +354,7 @@ TEST_F(ModesUiTest, PointsModeMarksTheVerticesAndMovesOneDragged) {
   pstring name;
   UndoList[0]->GetName(name);
   EXPECT_EQ(ToUtf8(name.c_str()).rfind("move point [", 0), 0u);
-  SaveScreen("modes_points_drag.bmp");
+  trova_test::SaveScreen("modes_points_drag.bmp");
 }
 
 TEST_F(ModesUiTest, CreateModeMakesALineAndTheTypeDialogSetsItsType) {
@@ -390,7 +364,7 @@ TEST_F(ModesUiTest, CreateModeMakesALineAndTheTypeDialogSetsItsType) {
   point_t first;
   ScreenToMap(60, 80, first);
   for (const screen_point_t p : {screen_point_t{60, 80}, screen_point_t{120, 110}, screen_point_t{170, 90}}) PostTap(p);
-  SaveScreen("modes_create_taps.bmp");
+  trova_test::SaveScreen("modes_create_taps.bmp");
   struct {
     bool opened = false;
     std::wstring code;
@@ -404,7 +378,7 @@ TEST_F(ModesUiTest, CreateModeMakesALineAndTheTypeDialogSetsItsType) {
         for (const wchar_t *c = L"0x06"; *c; ++c) SendMessageW(edit, WM_CHAR, *c, 1);
         seen.code = trova_test::ControlText(dialog, IDC_CHANGE_TYPE_CODE);
         Sleep(200);
-        SaveScreen("modes_create_dialog.bmp");
+        trova_test::SaveScreen("modes_create_dialog.bmp");
         SendMessageW(dialog, WM_COMMAND, IDOK, 0);
       });
   ASSERT_TRUE(seen.opened);
@@ -416,7 +390,7 @@ TEST_F(ModesUiTest, CreateModeMakesALineAndTheTypeDialogSetsItsType) {
   EXPECT_EQ(made->elements[0].points.size(), 3u);
   EXPECT_EQ(made->type_code, 0x06);
   EXPECT_TRUE(PointsEqual(made->elements[0].points[0], first));
-  SaveScreen("modes_create_made.bmp");
+  trova_test::SaveScreen("modes_create_made.bmp");
 }
 
 TEST_F(ModesUiTest, MaskModeSpansTheRectangleShowsItsFrameAndTrims) {
@@ -436,7 +410,7 @@ TEST_F(ModesUiTest, MaskModeSpansTheRectangleShowsItsFrameAndTrims) {
   const screen_point_t corner = PixelOf({MaskRect.x0, MaskRect.y1});
   EXPECT_EQ(Shown((corner.x + PixelOf({MaskRect.x1, MaskRect.y1}).x) / 2, corner.y), SchemeColors[2]);
   EXPECT_EQ(Shown(corner.x, (corner.y + PixelOf({MaskRect.x0, MaskRect.y0}).y) / 2), SchemeColors[2]);
-  SaveScreen("modes_mask_frame.bmp");
+  trova_test::SaveScreen("modes_mask_frame.bmp");
 
   // "Trim Outside": what lies wholly outside goes, what crosses it is cut at it.
   auto live = [] {
@@ -458,7 +432,7 @@ TEST_F(ModesUiTest, MaskModeSpansTheRectangleShowsItsFrameAndTrims) {
                   o.bbox.y1 <= mask.y1 + slack)
           << ToUtf8(o.label.c_str());
     }
-  SaveScreen("modes_mask_trimmed.bmp");
+  trova_test::SaveScreen("modes_mask_trimmed.bmp");
 }
 
 }  // namespace

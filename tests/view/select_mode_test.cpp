@@ -199,6 +199,28 @@ TEST_F(SelectModeTest, WaypointsAndHiddenObjectsStayImagesMove) {
   EXPECT_EQ(image.value2, 0.5f);
 }
 
+TEST_F(SelectModeTest, ADraggedImageShowsItsPreviewAnObjectNone) {
+  image_t &image = TheMap.attachments.emplace_back();
+  image.bounds = {10.09f, 50.09f, 10.11f, 50.11f};
+  Point(10.15f, 50.1f);
+  const struct {
+    point_t at;
+    int previews;
+  } kCases[] = {{{10.1f, 50.1f}, 1}, {{10.15f, 50.1f}, 0}};
+  for (const auto &c : kCases) {
+    const screen_point_t p = At(c.at);
+    host.previews = 0;
+    MapPointerDown(p.x, p.y, 0);
+    ASSERT_EQ(Selection.size(), 1u);
+    host.ticks += 1000;
+    MapPointerMove(p.x + 20, p.y, 0);
+    EXPECT_EQ(host.previews, c.previews);
+    MapPointerUp(p.x + 20, p.y, 0);
+  }
+  EXPECT_EQ(UndoList.size(), 2u);
+  EXPECT_NEAR(image.bounds.x0, 10.09f + 20.0f / TheView.pixels_per_degree_x, 1e-5f);
+}
+
 TEST_F(SelectModeTest, AFrameFromEmptyGroundPicksWhatItTouches) {
   map_object_t *inside = Point(10.1f, 50.1f);
   map_object_t *outside = Point(10.15f, 50.1f);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "editing/operations/trim_mask.h"
 #include "formats/loader_flags.h"
 #include "foundation/cs_lock.h"
 #include "foundation/geometry.h"
@@ -13,7 +14,6 @@
 #include "view/drawing_resources.h"
 #include "view/modes/mode_menus.h"
 #include "view/modes/mouse_modes.h"
-#include "editing/operations/trim_mask.h"
 
 rect_t MaskRect = kEmptyRect;
 CMaskMode MaskModeObject;

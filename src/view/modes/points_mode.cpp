@@ -7,6 +7,7 @@
 #include "editing/actions/point_geometry.h"
 #include "editing/actions/refresh_holes.h"
 #include "editing/actions/split_join.h"
+#include "editing/operations/generalize.h"
 #include "formats/loader_flags.h"
 #include "foundation/cs_lock.h"
 #include "foundation/geometry.h"
@@ -16,7 +17,6 @@
 #include "view/drawing_resources.h"
 #include "view/modes/mode_menus.h"
 #include "view/modes/mouse_modes.h"
-#include "editing/operations/generalize.h"
 #include "view/scales.h"
 
 CPointsMode PointsModeObject;
