@@ -39,6 +39,15 @@ constexpr uint32_t kStrPolygon = 1132;
 // Names of the history entries of grouped edits.
 constexpr uint32_t kStrDeleteGroup = 17;
 constexpr uint32_t kStrChangeTypeGroup = 40;
+constexpr uint32_t kStrMoveGroup = 28;
+constexpr uint32_t kStrSetLevelsGroup = 29;
+constexpr uint32_t kStrChangeCityGroup = 30;
+constexpr uint32_t kStrConvertGroup = 31;
+constexpr uint32_t kStrChangeLabelGroup = 41;
+constexpr uint32_t kStrChangeStreetGroup = 42;
+constexpr uint32_t kStrChangeZipGroup = 43;
+// The prompt of "Extend All Elements up to Level...".
+constexpr uint32_t kStrExtendLevelPrompt = 32;
 // The object property sheet.
 constexpr uint32_t kStrObjectProperties = 35;
 constexpr uint32_t kStrWaypointProperties = 36;
@@ -49,15 +58,6 @@ constexpr uint32_t kStrUnknownType = 1133;
 constexpr uint32_t kStrWaypointKind = 1134;
 constexpr uint32_t kStrTrackKind = 1135;
 constexpr uint32_t kStrRouteKind = 1136;
-constexpr uint32_t kStrMoveGroup = 28;
-constexpr uint32_t kStrSetLevelsGroup = 29;
-constexpr uint32_t kStrChangeCityGroup = 30;
-constexpr uint32_t kStrConvertGroup = 31;
-constexpr uint32_t kStrChangeLabelGroup = 41;
-constexpr uint32_t kStrChangeStreetGroup = 42;
-constexpr uint32_t kStrChangeZipGroup = 43;
-// The prompt of "Extend All Elements up to Level...".
-constexpr uint32_t kStrExtendLevelPrompt = 32;
 // Unit names of the scale menus and the ruler.
 constexpr uint32_t kStrMetres = 1100;
 constexpr uint32_t kStrFeet = 1101;

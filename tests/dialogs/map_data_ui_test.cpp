@@ -400,9 +400,10 @@ TEST_F(MapDataDialogs, TheLabelEditorRenamesTheObjectItWasOpenedFor) {
   });
   SendMessageW(editor, WM_COMMAND, IDOK, 0);
   answer.join();
-  // The box breaks its lines to fit a narrow screen.
-  std::replace(error.begin(), error.end(), L'\n', L' ');
-  EXPECT_EQ(error, L"The label includes symbols not allowed for ASCII-7 coding (currently selected).");
+  // The box may break the text into lines that fit the screen.
+  EXPECT_TRUE(trova_test::ShownAsWrapped(
+      error, L"The label includes symbols not allowed for ASCII-7 coding (currently selected)."))
+      << error;
   EXPECT_TRUE(IsWindow(editor) && IsWindowVisible(editor));
   EXPECT_EQ(ControlText(editor, IDC_LABEL_EDIT), L"Tankstelle S\u00FCd");
   EXPECT_EQ(station->label, MapBytes("Tankstelle Nord"));

@@ -552,10 +552,11 @@ TEST_F(ObjectSheetUiTest, SixBitLabelsRefuseWhatTheyCannotHoldAndTheSourceIsAHex
     sheet.PressOk();
     HWND box = WaitForSheet(ui, L"TROVA");
     ASSERT_NE(box, nullptr);
-    // The box breaks its lines to fit the handheld's screen.
-    std::wstring message = MessageBoxText(box);
-    std::replace(message.begin(), message.end(), L'\n', L' ');
-    EXPECT_EQ(message, std::wstring(kNotAscii7Error, kNotAscii7Error + std::char_traits<char>::length(kNotAscii7Error)));
+    // The box may break the text into lines that fit the screen.
+    const std::wstring refusal = MessageBoxText(box);
+    EXPECT_TRUE(trova_test::ShownAsWrapped(
+        refusal, std::wstring(kNotAscii7Error, kNotAscii7Error + std::char_traits<char>::length(kNotAscii7Error))))
+        << refusal;
     sheet.Shoot(L"pampa_refused");
     CloseMessageBox(box);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
