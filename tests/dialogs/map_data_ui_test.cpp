@@ -26,6 +26,7 @@
 #include "shell/menu_state.h"
 #include "shell/shell_win32.h"
 #include "support/sheet_driver.h"
+#include "view/modes/mode_menus.h"
 #include "ui_fixture.h"
 #include "view/dd_bitmap_win32.h"
 #include "view/selection.h"
@@ -122,6 +123,7 @@ class MapDataDialogs : public MainWindowTest {
     for (wtr_sort_t &sort : WtrSort) sort = wtr_sort_t{};
   }
   void TearDown() override {
+    SendMessageW(MainWindow, WM_COMMAND, kCmdDragMode, 0);
     ClearActionHistory();
     Selection.clear();
     for (postal_sort_t &sort : PostalSort) sort = postal_sort_t{};
@@ -360,7 +362,9 @@ TEST_F(MapDataDialogs, TheLabelEditorRenamesTheObjectItWasOpenedFor) {
   map_object_t *church = ObjectLabelled(kKindPoint, "St. J\xFCrgen");
   ASSERT_TRUE(station && church);
   Selection = {selection_item_t{&TheMap.lists[kKindPoint], station, -1, {0, 0}, nullptr}};
-  ShowLabelEditor();
+  // "&Label" of the select mode's menu, one whole object selected.
+  SendMessageW(MainWindow, WM_COMMAND, kCmdSelectMode, 0);
+  SendMessageW(MainWindow, WM_COMMAND, kCmdObjectLabel, 0);
   HWND editor = LabelEditorWindow();
   ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(IsWindowVisible(editor));
