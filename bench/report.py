@@ -84,6 +84,11 @@ CHECKS = [
      "the row's held_limit_pct", lambda b, r: b["held_pct"] <= b["held_limit_pct"]),
     ("bench_map_passes", r"BM_MapPass/", "working heap", lambda b, r: "%.2f%% (at most %g%%)" % (b["work_pct"], b["work_limit_pct"]),
      "the row's work_limit_pct", lambda b, r: b["work_pct"] <= b["work_limit_pct"]),
+    ("bench_find", r"BM_Find(StreetPrefix|StreetAnyPart|PlaceAnyPart|StreetsInViewArea)|BM_PlaceCategories",
+     "full find scan", lambda b, r: "%.1f ms" % b["real_ms"], "under 50 ms", lambda b, r: b["real_ms"] < 50),
+    ("bench_find", r"BM_FindEveryRoad", "every road listed",
+     lambda b, r: "%.1f ms, %.0f roads" % (b["real_ms"], b["found"]), "under 100 ms",
+     lambda b, r: b["real_ms"] < 100),
 ]
 
 

@@ -2,7 +2,17 @@
 // Ids of the program's resources; read by windres and by the C++ code.
 
 // Dialogs.
+#define IDD_ABOUT 100
 #define IDD_CHANGE_TYPE 101
+#define IDD_EDIT_TEXT_MULTI 126
+#define IDD_GO_TO_POSITION 502
+#define IDD_RECTANGLE 503
+#define IDD_EDIT_TEXT 513
+#define IDD_INPUT_BOX 557
+#define IDD_FILTER_TYPE 558
+#define IDD_FIND_ADDRESS 633
+#define IDD_FIND_PLACE 634
+#define IDD_FILE_BROWSER 676
 #define IDD_MESSAGE_LOG 110
 #define IDD_FILTER_LABEL 559
 #define IDD_CONVERT_LABELS 573
@@ -10,7 +20,28 @@
 #define IDD_ALTITUDE_PROFILE 593
 #define IDM_DIALOG_MENU_BAR 664
 
-// Controls.
+// Controls. The browser's tree is made at run time with this id.
+#define IDC_BROWSER_TREE 101
+#define IDC_ABOUT_TITLE 1023
+#define IDC_ABOUT_NOTICE 1261
+#define IDC_FIND_AREA 1400
+#define IDC_FIND_TEXT 1401
+#define IDC_FIND_ANY_PART 1402
+#define IDC_FIND_LOCATE 1403
+#define IDC_FIND_LIST 1404
+#define IDC_FIND_CATEGORY 1405
+#define IDC_INPUT_PROMPT 1410
+#define IDC_INPUT_VALUE 1411
+#define IDC_EDIT_TEXT 1415
+#define IDC_GOTO_LATITUDE 1420
+#define IDC_GOTO_LONGITUDE 1421
+#define IDC_RECT_WEST 1425
+#define IDC_RECT_SOUTH 1426
+#define IDC_RECT_EAST 1427
+#define IDC_RECT_NORTH 1428
+#define IDC_FILTER_KIND 1430
+#define IDC_FILTER_TYPE_TEXT 1431
+#define IDC_FILTER_TYPE_CHOOSE 1432
 #define IDC_MESSAGE_LOG_TEXT 1007
 #define IDC_FILTER_LABEL_CASE 1152
 #define IDC_FILTER_LABEL_REGEX 1153
@@ -57,4 +88,5 @@
 // Menu bars, menus, bitmaps and icons.
 #define IDM_MAIN_MENU_BAR 620
 #define IDB_MENU_BAR 100
+#define IDB_BROWSER_TREE 630
 #define IDI_PROGRAM 610

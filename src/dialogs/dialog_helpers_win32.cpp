@@ -39,13 +39,16 @@ void SetUpFullScreenDialog(HWND dialog) {
 }
 
 void SizeSheetToScreen(HWND sheet) {
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN) - 2 * kMenuBarHeight;
-  RECT now;
-  GetWindowRect(sheet, &now);
-  const int dx = width - (now.right - now.left), dy = height - (now.bottom - now.top);
-  if (now.left == 0 && now.top == kMenuBarHeight && dx == 0 && dy == 0) return;
-  SetWindowPos(sheet, nullptr, 0, kMenuBarHeight, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  constexpr wchar_t kSized[] = L"trova_sheet_sized";
+  if (GetPropW(sheet, kSized)) return;
+  SetPropW(sheet, kSized, reinterpret_cast<HANDLE>(1));
+  RECT before, after;
+  GetClientRect(sheet, &before);
+  // Frameless under the strip with its title, down to the menu bar.
+  SHINITDLGINFO info{SHIDIM_FLAGS, sheet, SHIDIF_SIZEDLGFULLSCREEN};
+  SHInitDialog(&info);
+  GetClientRect(sheet, &after);
+  const int dx = after.right - before.right, dy = after.bottom - before.bottom;
   // The tabs grow with the sheet; the buttons below them move down and right.
   HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
   for (HWND child = GetWindow(sheet, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

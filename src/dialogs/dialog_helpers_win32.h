@@ -39,8 +39,8 @@ State *DialogState(HWND dialog) {
 // dialog menu bar).
 void SetUpFullScreenDialog(HWND dialog);
 
-// A property sheet maximised as on the handheld: the sheet between the strip at the top of the
-// screen and the menu bar, its tabs and buttons moved with it. Each page calls FitPageToSheet when
+// A property sheet maximised as on the handheld: frameless between the strip at the top of the
+// screen (its title) and the menu bar, its tabs and buttons moved with it; done once per sheet. Each page calls FitPageToSheet when
 // it becomes active, which sizes it to the tabs' display area (and sizes the sheet first).
 void SizeSheetToScreen(HWND sheet);
 void FitPageToSheet(HWND page);
@@ -54,3 +54,12 @@ INT_PTR LanguageDialogBoxParam(int id, HWND owner, DLGPROC proc, LPARAM param);
 // Only OK confirms: a dialog box also ends with 0 when it cannot be made (a bad owner), and with
 // -1 when its template is missing, so neither may read as success.
 inline bool Confirmed(INT_PTR result) { return result == IDOK; }
+// The dialog run over its state: 1 when it ended with OK, else 0.
+inline int RunConfirmedDialog(int id, HWND owner, DLGPROC proc, void *state) {
+  return Confirmed(LanguageDialogBoxParam(id, owner, proc, reinterpret_cast<LPARAM>(state))) ? 1 : 0;
+}
+// Ends the dialog with `result`; the answer of a handled command.
+inline INT_PTR EndDialogWith(HWND dialog, INT_PTR result) {
+  EndDialog(dialog, result);
+  return TRUE;
+}

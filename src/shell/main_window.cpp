@@ -16,6 +16,7 @@
 #include "platform/win32/guarded_proc.h"
 #include "platform/wince/wince_shell.h"
 #include "resource_ids.h"
+#include "shell/dialog_commands_win32.h"
 #include "shell/menu_state.h"
 #include "shell/pending_view_win32.h"
 #include "view/drawing_resources.h"
@@ -162,6 +163,7 @@ void OnCommand(HWND window, UINT command) {
   if (command >= kCmdExportFirst && command < kCmdExportFirst + 100) return ExportByTypeIndex(command - kCmdExportFirst);
   // Zoom, scale and level commands.
   if (HandleViewCommand(command)) return;
+  if (HandleDialogCommand(command)) return;
   switch (command) {
     case kCmdExitNone:
     case kCmdExit:

@@ -28,6 +28,7 @@ HINSTANCE ResourceModule();
 
 // Common set-up of a full-screen dialog (input panel down, its menu bar).
 void InitFullScreenDialog(HWND dialog, int menu_bar_id);
-// Mode 0 from Add File, 1 from "Save as...". 1 with the chosen path in `path` (260 units), or
-// 0 with it unchanged.
+// The file browser over `owner` (MainWindow when null). Mode 0 chooses a file (a program file
+// starts instead), 1 any item, folders included. 1 with the chosen path in `path` (260 units),
+// or 0 with it unchanged.
 int BrowseForFile(HWND owner, HINSTANCE instance, wchar_t *path, int mode);

@@ -6,6 +6,7 @@
 
 #include "dialogs/filter_label_dialog.h"
 #include "resource_ids.h"
+#include "shell/shell_win32.h"
 #include "support/ui_windows.h"
 
 namespace {
@@ -73,6 +74,19 @@ TEST(FilterByLabelDialog, CancelLeavesTheText) {
   EXPECT_TRUE(seen.ended);
   EXPECT_FALSE(result);
   EXPECT_EQ(filter.text, pstring(u"Main"));
+}
+
+TEST(FilterByLabelDialog, ADialogThatCannotBeMadeIsNoOk) {
+  // A destroyed owner: the dialog box fails and ends with 0, which is not OK.
+  HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  HWND saved = MainWindow;
+  MainWindow = gone;
+  label_filter_t filter;
+  filter.text = u"Main";
+  EXPECT_FALSE(ShowFilterByLabelDialog(filter));
+  EXPECT_EQ(filter.text, pstring(u"Main"));
+  MainWindow = saved;
 }
 
 }  // namespace

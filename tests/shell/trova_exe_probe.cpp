@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "support/trova_desktop.h"
+
 namespace {
 
 int CountMainWindows() {
@@ -34,24 +36,8 @@ bool WaitForFile(const wchar_t *path, DWORD ms) {
 
 int wmain(int argc, wchar_t **argv) {
   if (argc != 4) return 2;
-  HDESK desk = nullptr;
-  for (int i = 0; i < 300 && !desk; ++i) {
-    desk = OpenDesktopW(L"TROVA", 0, FALSE, GENERIC_ALL);
-    if (!desk) Sleep(100);
-  }
-  if (!desk || !SetThreadDesktop(desk)) {
-    std::printf("desktop TROVA not found\n");
-    return 1;
-  }
-  HWND main = nullptr;
-  for (int i = 0; i < 300 && !main; ++i) {
-    main = FindWindowW(L"TROVA", L"TROVA");
-    if (!main) Sleep(100);
-  }
-  if (!main) {
-    std::printf("no TROVA window\n");
-    return 1;
-  }
+  HWND main = trova_test::FindTrovaInItsDesktop();
+  if (!main) return 1;
   Sleep(2000);  // the recent map loads on the loader thread
   bool ok = true;
   int windows = CountMainWindows();
@@ -88,13 +74,6 @@ int wmain(int argc, wchar_t **argv) {
   if (ready != INVALID_HANDLE_VALUE) CloseHandle(ready);
   WaitForFile(argv[3], 30000);
 
-  DWORD pid = 0;
-  GetWindowThreadProcessId(main, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
-  PostMessageW(main, WM_COMMAND, 34093, 0);
-  DWORD code = 99;
-  if (process && WaitForSingleObject(process, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-  std::printf("exit=%lu\n", code);
-  ok &= code == 0;
+  ok &= trova_test::ExitTrova(main) == 0;
   return ok ? 0 : 1;
 }

@@ -159,6 +159,65 @@ bool RegisterMenuBarClass() {
   return done;
 }
 
+// The strip along the top of the screen over a full-screen dialog: the dialog's title and, with
+// the Done button, "ok", which ends the dialog as its OK button would.
+constexpr wchar_t kTitleStripClass[] = L"trova_titlestrip";
+constexpr int kDoneButtonId = 1;
+
+LRESULT CALLBACK TitleStripProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      RECT client;
+      GetClientRect(window, &client);
+      FillRect(dc, &client, GetSysColorBrush(COLOR_ACTIVECAPTION));
+      wchar_t title[128] = {};
+      GetWindowTextW(GetWindow(window, GW_OWNER), title, 128);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+      HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+      RECT text = client;
+      text.left += 6;
+      DrawTextW(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+      SelectObject(dc, old);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wparam) == kDoneButtonId && HIWORD(wparam) == BN_CLICKED)
+        PostMessageW(GetWindow(window, GW_OWNER), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void CreateTitleStrip(HWND dialog, bool done_button) {
+  static const bool registered = [] {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = GuardedWindowProc<TitleStripProc>;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kTitleStripClass;
+    return RegisterClassW(&wc) != 0;
+  }();
+  if (!registered) return;
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  // Owned by the dialog, so it goes when the dialog does.
+  HWND strip = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, kTitleStripClass, L"", WS_POPUP, 0, 0, width,
+                               kMenuBarHeight, dialog, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!strip) return;
+  if (done_button)
+    CreateWindowExW(0, L"BUTTON", L"ok", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, width - 34, 3, 30, kMenuBarHeight - 6,
+                    strip, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDoneButtonId)), GetModuleHandleW(nullptr),
+                    nullptr);
+  ShowWindow(strip, SW_SHOWNOACTIVATE);
+}
+
+SIPSTATE LastSipState = SIP_DOWN;
+
 }  // namespace
 
 BOOL SHCreateMenuBar(SHMENUBARINFO *info) {
@@ -168,9 +227,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO *info) {
   bar->owner = info->hwndParent;
   int width = GetSystemMetrics(SM_CXSCREEN);
   int height = GetSystemMetrics(SM_CYSCREEN);
-  DWORD style = WS_POPUP | ((info->dwFlags & SHCMBF_HIDDEN) ? 0 : WS_VISIBLE);
   // Owned by the parent, along the bottom of the screen; taps on it leave the parent active.
-  HWND window = CreateWindowExW(WS_EX_NOACTIVATE, kMenuBarClass, L"", style, 0, height - kMenuBarHeight, width,
+  HWND window = CreateWindowExW(WS_EX_NOACTIVATE, kMenuBarClass, L"", WS_POPUP, 0, height - kMenuBarHeight, width,
                                 kMenuBarHeight, info->hwndParent, nullptr, GetModuleHandleW(nullptr), bar);
   if (!window) {
     delete bar;
@@ -180,17 +238,29 @@ BOOL SHCreateMenuBar(SHMENUBARINFO *info) {
     DestroyWindow(window);
     return FALSE;
   }
+  // Shown without taking the activation, as it never takes it later.
+  if (!(info->dwFlags & SHCMBF_HIDDEN)) ShowWindow(window, SW_SHOWNOACTIVATE);
   info->hwndMB = window;
   return TRUE;
 }
 
 BOOL SHInitDialog(SHINITDLGINFO *info) {
   if (!info || !IsWindow(info->hDlg)) return FALSE;
-  if ((info->dwMask & SHIDIM_FLAGS) && (info->dwFlags & (SHIDIF_SIZEDLG | SHIDIF_SIZEDLGFULLSCREEN))) {
-    int width = GetSystemMetrics(SM_CXSCREEN);
-    int height = GetSystemMetrics(SM_CYSCREEN);
+  const DWORD flags = (info->dwMask & SHIDIM_FLAGS) ? info->dwFlags : 0;
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  if (flags & SHIDIF_SIZEDLGFULLSCREEN) {
+    // A full-screen dialog has no frame; its title stands in the strip above it.
+    MakeCeTopLevel(info->hDlg);
+    const LONG_PTR ex_style = GetWindowLongPtrW(info->hDlg, GWL_EXSTYLE);
+    SetWindowLongPtrW(info->hDlg, GWL_EXSTYLE, ex_style & ~static_cast<LONG_PTR>(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
+    // Without a menu bar of its own it reaches down to the screen's bottom.
+    const int bottom = (flags & SHIDIF_FULLSCREENNOMENUBAR) ? height : height - kMenuBarHeight;
+    MoveWindow(info->hDlg, 0, kMenuBarHeight, width, bottom - kMenuBarHeight, TRUE);
+  } else if (flags & SHIDIF_SIZEDLG) {
     MoveWindow(info->hDlg, 0, kMenuBarHeight, width, height - 2 * kMenuBarHeight, TRUE);
   }
+  if (flags & (SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN)) CreateTitleStrip(info->hDlg, (flags & SHIDIF_DONEBUTTON) != 0);
   return TRUE;
 }
 
@@ -215,7 +285,13 @@ BOOL SHHandleWMActivate(HWND window, WPARAM wparam, LPARAM, SHACTIVATEINFO *info
 
 BOOL SHHandleWMSettingChange(HWND, WPARAM, LPARAM, SHACTIVATEINFO *info) { return info && info->cbSize >= 12; }
 
-BOOL SHSipPreference(HWND window, SIPSTATE) { return IsWindow(window); }
+BOOL SHSipPreference(HWND window, SIPSTATE state) {
+  if (!IsWindow(window)) return FALSE;
+  LastSipState = state;
+  return TRUE;
+}
+
+SIPSTATE LastSipPreference() { return LastSipState; }
 
 BOOL SetForegroundWindowCe(HWND window) {
   auto bits = reinterpret_cast<uintptr_t>(window);

@@ -34,7 +34,10 @@ constexpr BYTE kMenuBarNoSubmenu = 0xFF;
 
 BOOL SHCreateMenuBar(SHMENUBARINFO *info);
 
-// Full-screen dialog set-up.
+// Full-screen dialog set-up. SHIDIF_SIZEDLGFULLSCREEN: no frame, below the strip at the top of
+// the screen that shows the dialog's title, down to the menu bar (or, with
+// SHIDIF_FULLSCREENNOMENUBAR, to the screen's bottom). SHIDIF_DONEBUTTON: that strip carries "ok",
+// which sends the dialog IDOK.
 struct SHINITDLGINFO {
   DWORD dwMask;
   HWND hDlg;
@@ -69,7 +72,9 @@ BOOL SHHandleWMActivate(HWND window, WPARAM wparam, LPARAM lparam, SHACTIVATEINF
 BOOL SHHandleWMSettingChange(HWND window, WPARAM wparam, LPARAM lparam, SHACTIVATEINFO *info);
 
 enum SIPSTATE { SIP_UP = 0, SIP_DOWN, SIP_FORCEDOWN, SIP_UNCHANGED, SIP_INPUTDIALOG };
+// There is no input panel here: the state asked last is kept (SIP_DOWN at start) for tests.
 BOOL SHSipPreference(HWND window, SIPSTATE state);
+SIPSTATE LastSipPreference();
 
 // SetForegroundWindow as the handheld reads it: a handle with its lowest bit set brings the
 // window back from minimised and to the front together with the windows it owns.
