@@ -48,7 +48,7 @@ std::vector<level_row_t> ListLevels() {
     level_row_t row;
     row.level = static_cast<uint32_t>(i);
     const uint32_t bits = TheMap.bits[i], zoom = TheMap.zoom[i];
-    row.cells[kLevelName] = Printf("Level%zu=", i);
+    row.cells[kLevelName] = Printf("Level%u=", static_cast<unsigned>(i));
     row.cells[kLevelBits] = Printf("%u", bits);
     char16_t number[kUnitTextSize], unit[kUnitTextSize];
     FormatDistance(number, unit, cell ? cell(TheMap, static_cast<int>(i)) : 0.0f);
@@ -56,7 +56,7 @@ std::vector<level_row_t> ListLevels() {
     const char *bits_name = LevelBitsName(bits);
     row.cells[kLevelGpsZoom] = Printf("%s", bits_name ? bits_name : "(INVALID)");
     const char *zoom_name = LevelZoomName(zoom);
-    row.cells[kLevelMapSourceZoom] = zoom_name ? Printf("Zoom%zu=%u (%s)", i, zoom, zoom_name) : Printf("(INVALID)");
+    row.cells[kLevelMapSourceZoom] = zoom_name ? Printf("Zoom%u=%u (%s)", static_cast<unsigned>(i), zoom, zoom_name) : Printf("(INVALID)");
     rows.push_back(std::move(row));
   }
   return rows;

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/wince/property_sheet.h"
 #include "platform/wince/wince_shell.h"
 #include "resource_ids.h"
 #include "shell/shell_internal_win32.h"
@@ -23,5 +24,8 @@ void InitFullScreenDialog(HWND dialog, int) {
     MoveWindow(MainWindow, 0, kMenuBarHeight, width, height - kMenuBarHeight, TRUE);
     SHFullScreen(MainWindow, SHFS_SHOWTASKBAR);
   }
-  CreateDialogMenuBar(dialog);
+  // The pages of a sheet share the sheet's one bar.
+  HWND host = PropertySheetOfPage(dialog);
+  if (!host) host = dialog;
+  if (!SHFindMenuBar(host)) CreateDialogMenuBar(host);
 }

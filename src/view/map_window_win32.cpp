@@ -288,12 +288,7 @@ LRESULT CALLBACK MapWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
       return 0;
     case WM_LBUTTONDOWN:
       if (ModelessLabelActive && MainWindow) SetFocus(MainWindow);
-      // Wine's virtual desktop raises the main window over its top-most mini-map on a click;
-      // putting the mini-map back on top costs nothing elsewhere.
-      if (MiniMap && IsWindowVisible(MiniMap)) {
-        SetWindowPos(MiniMap, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        SetWindowPos(MiniMap, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      }
+      RaiseMiniMap();
       MapPointerDown(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), static_cast<uint32_t>(wparam));
       return 0;
     case WM_LBUTTONUP: {
@@ -520,6 +515,13 @@ bool CreateMapWindow(HWND parent, HINSTANCE instance) {
   VScroll = {0, 1, 2, 0};
   if (!CreateMiniMap(instance)) MessageBoxW(parent, L"Could not create window.", L"Err", MB_OK | MB_ICONERROR);
   return true;
+}
+
+void RaiseMiniMap() {
+  // Putting the mini-map back on top costs nothing where the system keeps it there.
+  if (!MiniMap || !IsWindowVisible(MiniMap)) return;
+  SetWindowPos(MiniMap, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(MiniMap, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool CreateMiniMap(HINSTANCE instance) {

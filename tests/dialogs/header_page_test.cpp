@@ -166,7 +166,9 @@ TEST(SectionTitle, BlanksAndCommentsComeBeforeTheTitleLine) {
   for (const auto &c : cases) {
     pstring title;
     EXPECT_EQ(SectionTitle(c.text, title), c.titled) << ToUtf8(c.text);
-    if (c.titled) EXPECT_EQ(ToUtf8(title.c_str()), ToUtf8(c.title));
+    if (c.titled) {
+      EXPECT_EQ(ToUtf8(title.c_str()), ToUtf8(c.title));
+    }
   }
 }
 

@@ -244,6 +244,30 @@ BOOL SHCreateMenuBar(SHMENUBARINFO *info) {
   return TRUE;
 }
 
+HWND SHFindMenuBar(HWND window) {
+  if (!IsWindow(window)) return nullptr;
+  struct search_t {
+    HWND owner;
+    HWND found;
+  } search{window, nullptr};
+  // A bar is a top-level window owned by its window.
+  EnumThreadWindows(
+      GetWindowThreadProcessId(window, nullptr),
+      [](HWND candidate, LPARAM data) -> BOOL {
+        return GuardedCall(TRUE, [&]() -> BOOL {
+          auto &s = *reinterpret_cast<search_t *>(data);
+          wchar_t name[32];
+          if (GetWindow(candidate, GW_OWNER) != s.owner || !GetClassNameW(candidate, name, 32) ||
+              lstrcmpW(name, kMenuBarClass) != 0)
+            return TRUE;
+          s.found = candidate;
+          return FALSE;
+        });
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 BOOL SHInitDialog(SHINITDLGINFO *info) {
   if (!info || !IsWindow(info->hDlg)) return FALSE;
   const DWORD flags = (info->dwMask & SHIDIM_FLAGS) ? info->dwFlags : 0;

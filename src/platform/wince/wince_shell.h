@@ -33,6 +33,8 @@ constexpr UINT SHCMBM_GETMENU = WM_USER + 402;
 constexpr BYTE kMenuBarNoSubmenu = 0xFF;
 
 BOOL SHCreateMenuBar(SHMENUBARINFO *info);
+// The menu bar that SHCreateMenuBar made for `window`; null when it has none.
+HWND SHFindMenuBar(HWND window);
 
 // Full-screen dialog set-up. SHIDIF_SIZEDLGFULLSCREEN: no frame, below the strip at the top of
 // the screen that shows the dialog's title, down to the menu bar (or, with
