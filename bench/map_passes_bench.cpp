@@ -18,9 +18,13 @@
 #include <vector>
 
 #include "bench_map.h"
+#include "editing/operations/generalize.h"
 #include "editing/operations/label_conversion.h"
 #include "editing/operations/level_join.h"
 #include "editing/operations/level_split.h"
+#include "editing/operations/remove_inners.h"
+#include "editing/operations/slice_map.h"
+#include "editing/operations/trim_mask.h"
 #include "editing/undo_history.h"
 #include "formats/polish/txt_loader.h"
 #include "model/map_data.h"
@@ -148,6 +152,33 @@ struct pass_row_t {
   size_t (*count)(const map_data_t &map);
 };
 
+// Points of the live polylines and polygons, and their live holes.
+size_t CountPoints(const map_data_t &map) {
+  size_t n = 0;
+  for (unsigned kind : {kKindPolyline, kKindPolygon})
+    for (const map_object_t &o : map.lists[kind].objects)
+      if (!IsObjectHidden(o))
+        for (const object_element_t &e : o.elements) n += e.deleted ? 0 : e.points.size();
+  return n;
+}
+
+size_t CountHoles(const map_data_t &map) {
+  size_t n = 0;
+  for (const map_object_t &o : map.lists[kKindPolygon].objects)
+    if (!IsObjectHidden(o))
+      for (const object_element_t &e : o.elements) n += !e.deleted && e.hole;
+  return n;
+}
+
+size_t CountElements(const map_data_t &map) {
+  size_t n = 0;
+  for (unsigned kind : {kKindPolyline, kKindPolygon})
+    for (const map_object_t &o : map.lists[kind].objects)
+      if (!IsObjectHidden(o))
+        for (const object_element_t &e : o.elements) n += !e.deleted;
+  return n;
+}
+
 const pass_row_t kPasses[] = {
     {"ConvertLabelsUpperCase", 0.25, 1, 1, nullptr,
      [] { return ConvertLabels(label_conversion_t{kConvertUpperCase, nullptr}); },
@@ -161,6 +192,12 @@ const pass_row_t kPasses[] = {
      [](const map_data_t &map, size_t objects) { return CountObjects(map) > objects; }, CountObjects},
     {"RemoveAllRoutingNodes", 0.1, 1, 1, nullptr, RemoveAllRoutingNodes,
      [](const map_data_t &map, size_t routed) { return routed > 0 && CountRoutedRoads(map) == 0; }, CountRoutedRoads},
+    {"GeneralizeMap", 0.25, 5, 5, nullptr, GeneralizeMap,
+     [](const map_data_t &map, size_t points) { return CountPoints(map) < points; }, CountPoints},
+    {"RemoveInners", 0.5, 5, 5, nullptr, RemoveInners,
+     [](const map_data_t &map, size_t holes) { return holes > 0 && CountHoles(map) == 0; }, CountHoles},
+    {"SliceMap0.040", 0.5, 15, 5, nullptr, [] { return SliceMap(0, 0.040f, 0, 0.040f); },
+     [](const map_data_t &map, size_t elements) { return CountElements(map) > elements; }, CountElements},
 };
 
 // TheMap as a fresh copy of the loaded map, prepared for the row's pass, with an empty history.
@@ -232,12 +269,93 @@ void MeasurePass(benchmark::State &state, const pass_row_t &row) {
   state.counters["work_limit_pct"] = row.work_limit_pct;
 }
 
+// Trimming the map to the middle quarter of its bounds (half its width and half its height)
+// through TrimToMask and PerformAction, which keep the map as it was for the undo:
+//   ratio, ratio_limit    the best trim over the best load; copy_ratio: the whole-map copy alone
+//   held_pct              heap held after the trim over the map's heap: the one copy the backup
+//                         keeps, and what the trim added (target 110)
+//   peak_pct              heap growth at its highest during the trim, sampled at each step of the
+//                         progress in one more run (target 125)
+//   undo_MB, redo_MB      heap an undo and a redo add (target below 1 MB)
+void BM_TrimToMiddleQuarter(benchmark::State &state) {
+  if (!Pristine || BestLoadSeconds == 0) {
+    state.SkipWithError("BM_LoadIntoMap must run first");
+    return;
+  }
+  const pass_row_t plain{"trim", 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+  const rect_t &b = Pristine->bounds;
+  const float qw = (b.x1 - b.x0) / 4, qh = (b.y1 - b.y0) / 4;
+  const rect_t mask = {b.x0 + qw, b.y0 + qh, b.x1 - qw, b.y1 - qh};
+  double best = 0, held_pct = 0, undo_mb = 0, redo_mb = 0, map_heap = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int64_t map_bytes = PrepareMap(plain);
+    map_heap = static_cast<double>(map_bytes) / 1e6;
+    const int64_t heap_before = HeapBytes();
+    const auto start = clock_type::now();
+    state.ResumeTiming();
+    const bool done = TrimToMask(mask, false);
+    state.PauseTiming();
+    const double seconds = Seconds(start);
+    const int64_t heap_after = HeapBytes();
+    if (!done || UndoList.size() != 1 || CountDeleted(TheMap) == 0) state.SkipWithError("the trim did not do its work");
+    if (best == 0 || seconds < best) best = seconds;
+    held_pct = std::max(held_pct, 100.0 * static_cast<double>(heap_after - heap_before) / static_cast<double>(map_bytes));
+    int64_t at = HeapBytes();
+    UndoLastAction();
+    undo_mb = std::max(undo_mb, static_cast<double>(HeapBytes() - at) / 1e6);
+    at = HeapBytes();
+    RedoLastAction();
+    redo_mb = std::max(redo_mb, static_cast<double>(HeapBytes() - at) / 1e6);
+    trova_test::TakeServiceCalls();
+    state.ResumeTiming();
+  }
+  double copy_best = 0, peak_pct = 0;
+  {
+    const int64_t map_bytes = PrepareMap(plain);
+    for (int i = 0; i < 3; ++i) {
+      auto copy = std::make_unique<map_data_t>();
+      EnterLock(&MapLock);
+      cs_lock guard(&MapLock);
+      const auto start = clock_type::now();
+      CopyMapData(*copy, TheMap);
+      const double seconds = Seconds(start);
+      if (copy_best == 0 || seconds < copy_best) copy_best = seconds;
+    }
+    malloc_trim(0);
+    const int64_t heap_before = HeapBytes();
+    PeakHeap = heap_before;
+    SampledPercent = -1;
+    trova_test::SetProgressHook(SampleHeap);
+    TrimToMask(mask, false);
+    trova_test::SetProgressHook(nullptr);
+    PeakHeap = std::max(PeakHeap, HeapBytes());
+    peak_pct = 100.0 * static_cast<double>(PeakHeap - heap_before) / static_cast<double>(map_bytes);
+    ClearActionHistory();
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    ClearMapData(TheMap);
+  }
+  state.counters["best_s"] = best;
+  state.counters["map_MB"] = map_heap;
+  state.counters["ratio"] = best / BestLoadSeconds;
+  state.counters["ratio_limit"] = 1.5;
+  state.counters["copy_ratio"] = copy_best / BestLoadSeconds;
+  state.counters["held_pct"] = held_pct;
+  state.counters["peak_pct"] = peak_pct;
+  state.counters["undo_MB"] = undo_mb;
+  state.counters["redo_MB"] = redo_mb;
+}
+
 const bool kRegistered = [] {
   for (const pass_row_t &row : kPasses)
     benchmark::RegisterBenchmark((std::string("BM_MapPass/") + row.name).c_str(),
                                  [&row](benchmark::State &state) { MeasurePass(state, row); })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);
+  benchmark::RegisterBenchmark("BM_TrimToMiddleQuarter", BM_TrimToMiddleQuarter)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
   return true;
 }();
 

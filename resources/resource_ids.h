@@ -15,8 +15,11 @@
 #define IDD_FILE_BROWSER 676
 #define IDD_MESSAGE_LOG 110
 #define IDD_FILTER_LABEL 559
+#define IDD_SLICE_MAP 579
 #define IDD_CONVERT_LABELS 573
 #define IDD_SAVE_AS 665
+#define IDD_GPS_PANEL 504
+#define IDD_NAVI_BAR 672
 #define IDD_ALTITUDE_PROFILE 593
 #define IDM_DIALOG_MENU_BAR 664
 
@@ -48,6 +51,12 @@
 #define IDC_FILTER_LABEL_TEXT 1154
 #define IDC_SAVE_AS_BROWSE 1221
 #define IDC_SAVE_AS_PATH 1265
+// "Slice Map": the cell's width and height in degrees.
+#define IDC_SLICE_WIDTH 1440
+#define IDC_SLICE_HEIGHT 1441
+// "Start GPS" and "Stop GPS" of the GPS panel.
+#define IDC_GPS_START 1243
+#define IDC_GPS_STOP 1221
 // "Convert Labels": the radio buttons of modes 0 to 4 in order, then the table list.
 #define IDC_CONVERT_UPPER 1350
 #define IDC_CONVERT_LOWER 1351

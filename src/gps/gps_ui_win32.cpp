@@ -1,7 +1,7 @@
 // What the GPS core needs of the windows: the notifications of the port threads reach the
 // user-interface thread through a hidden window of ours ("trova_gps"), since a port thread
-// never waits for a window. Until the GPS panel exists, the panel refresh keeps the status
-// text as that window's text and repaints the map window when the position changed.
+// never waits for a window. A panel refresh updates the GPS text fields on the calling thread
+// and leaves the windows (map turn, cursor, keep-in-view, navigation strip) to this window.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,7 +11,9 @@
 
 #include "foundation/format_text.h"
 #include "foundation/settings.h"
+#include "gps/gps_fields.h"
 #include "gps/gps_link.h"
+#include "gps/gps_screens_win32.h"
 #include "gps/gps_services.h"
 #include "gps/gps_win32.h"
 #include "gps/suspend_killer.h"
@@ -44,24 +46,14 @@ HWND GpsWindow = nullptr;
 std::atomic<bool> PanelPosted{false};
 std::mutex FailureLock;
 std::u16string FailedPath;
-float ShownLongitude = 1000.0f, ShownLatitude = 1000.0f;
-
-void CheckGpsButton(bool checked) {
-  if (MenuBar) SendMessageW(MenuBar, TB_CHECKBUTTON, kCmdGps, MAKELONG(checked ? TRUE : FALSE, 0));
-}
 
 void OnPanel() {
   PanelPosted = false;
+  // The status is also this window's text, for whoever watches the link from outside.
   pstring status;
   GetGpsStatus(status);
   SetWindowTextW(GpsWindow, status.c_str() ? reinterpret_cast<const wchar_t *>(status.c_str()) : L"");
-  gps_fix_t fix;
-  GetGpsFix(fix);
-  if ((fix.flags & kFixPosition) && (fix.longitude != ShownLongitude || fix.latitude != ShownLatitude)) {
-    ShownLongitude = fix.longitude;
-    ShownLatitude = fix.latitude;
-    RepaintMapWindow();
-  }
+  OnGpsPanelUpdate();
 }
 
 void OnLinkMade(uint32_t generation) {
@@ -117,6 +109,9 @@ void Post(UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
 }  // namespace
 
 void UpdateGpsPanel() {
+  gps_fix_t fix;
+  GetGpsFix(fix);
+  UpdateGpsTextFields(fix);
   if (!PanelPosted.exchange(true)) Post(kMsgPanel);
 }
 
@@ -158,6 +153,10 @@ void CloseGpsServices() {
     delete PowerKeeper;
     PowerKeeper = nullptr;
   }
+}
+
+void CheckGpsButton(bool checked) {
+  if (MenuBar) SendMessageW(MenuBar, TB_CHECKBUTTON, kCmdGps, MAKELONG(checked ? TRUE : FALSE, 0));
 }
 
 void ToggleGpsTracking() {

@@ -15,3 +15,5 @@ void CloseGpsServices();
 // Command 34007 "GPS Tracking": switches the link, the map's 300 ms repaint timer and the
 // track file on or off.
 void ToggleGpsTracking();
+// The menu bar's GPS button (command 34007) pressed or released.
+void CheckGpsButton(bool checked);

@@ -12,11 +12,14 @@
 #include "formats/map_saving.h"
 #include "formats/message_log.h"
 #include "foundation/cs_lock.h"
+#include "gps/gps_screens_win32.h"
 #include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "platform/win32/guarded_proc.h"
 #include "platform/wince/wince_shell.h"
 #include "resource_ids.h"
+#include "shell/hardware_keys.h"
+#include "shell/hardware_keys_win32.h"
 #include "shell/dialog_commands_win32.h"
 #include "shell/menu_state.h"
 #include "shell/pending_view_win32.h"
@@ -32,7 +35,6 @@
 #include "view/view_state.h"
 
 uint8_t FullScreenFlag = 0;
-uint8_t RoadLockFlag = 1;
 
 namespace {
 
@@ -236,6 +238,10 @@ void OnCommand(HWND window, UINT command) {
       return;
     case kCmdNightView:
       return ToggleNightView();
+    case kCmdGpsPanel:
+      return ShowGpsPanel();
+    case kCmdNaviBar:
+      return ShowNaviBar();
     case kCmdGps:
       return ToggleGpsTracking();
     default:
@@ -258,6 +264,8 @@ void ApplyFullScreenLayout(uint8_t flag) {
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
+      RegisterHardwareKeys(window);
+      LoadHardwareKeys();
       ActivateInfo = SHACTIVATEINFO{};
       ActivateInfo.cbSize = 12;
       return 0;
@@ -285,6 +293,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_ACTIVATE:
       SHHandleWMActivate(window, wparam, lparam, &ActivateInfo, 0);
+      if (LOWORD(wparam) == WA_ACTIVE || LOWORD(wparam) == WA_CLICKACTIVE) RegisterHardwareKeys(window);
       if (wparam == WA_ACTIVE || wparam == WA_CLICKACTIVE) {
         ApplyFullScreenLayout(FullScreenFlag);
         UpdateMenuState();
@@ -315,6 +324,15 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       ForwardContextMenuToMode(x, y);
       return 0;
     }
+    case WM_KEYDOWN:
+      OnHardwareKeyDown(window, static_cast<UINT>(wparam));
+      return 0;
+    case WM_KEYUP:
+      OnHardwareKeyUp(window, static_cast<UINT>(wparam));
+      return 0;
+    case WM_HOTKEY:
+      OnHardwareHotKey(window, static_cast<UINT>(wparam), LOWORD(lparam));
+      return 0;
     case WM_COMMAND:
       OnCommand(window, LOWORD(wparam));
       return 0;

@@ -8,6 +8,12 @@
 enum : uint32_t {
   kCmdExitNone = 8,
   kCmdRotate = 110,
+  // The navigation strip's own menu.
+  kCmdNaviClose = 111,
+  kCmdNaviResetCounters = 112,
+  kCmdNaviGpsTime = 162,
+  kCmdNaviOdometer = 163,
+  kCmdNaviErrors = 164,
   kCmdFind = 165,
   kCmdMainMenu = 620,
   kCmdRecentFirst = 2000,
@@ -41,9 +47,11 @@ enum : uint32_t {
   kCmdPaste = 34157,
   kCmdDeleteNone = 34158,
   kCmdCopy = 34159,
+  kCmdNaviBar = 34165,
   kCmdSaveMap = 34171,
   kCmdNightView = 34184,
   kCmdClose = 34186,
+  kCmdGpsPanel = 34189,
   kCmdScalesPlaceholder = 34190,
 };
 constexpr uint32_t kCmdGdbExport = kCmdExportFirst + 1;

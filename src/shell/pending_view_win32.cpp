@@ -1,7 +1,6 @@
-// Stand-ins until the create mode and the GPS screens land.
+// Stand-ins until the create mode lands.
 #include "shell/pending_view_win32.h"
 
-#include "gps/gps_services.h"
 #include "view/view_services.h"
 
 namespace {
@@ -10,6 +9,3 @@ int32_t CreateKindValue = 0;
 
 void SetCreateKind(int32_t kind) { CreateKindValue = kind; }
 int32_t CreateKind() { return CreateKindValue; }
-
-void ClearGpsRoadLock() {}
-void CollapseNaviBar() {}

@@ -10,8 +10,6 @@
 extern HWND MenuBar;
 // 0: the main window covers the top of the screen, task bar hidden; 1: task bar shown.
 extern uint8_t FullScreenFlag;
-// Set from LockOnRoad at start-up.
-extern uint8_t RoadLockFlag;
 
 // The main window's class and title.
 constexpr wchar_t kMainWindowClass[] = L"TROVA";

@@ -14,6 +14,7 @@
 #include "foundation/out_of_memory.h"
 #include "foundation/settings.h"
 #include "geodesy/units.h"
+#include "gps/gps_cursor.h"
 #include "gps/gps_win32.h"
 #include "model/map_data.h"
 #include "model/type_set.h"

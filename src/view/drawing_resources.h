@@ -34,6 +34,10 @@ extern draw_handle ArrowBrush;    // direction arrows
 extern draw_handle CompassBrush;  // compass dart, GPS sky view
 extern draw_handle BackgroundBrush;
 extern draw_handle GreyBrush;     // map window background; black at night
+extern draw_handle BlackBrush;    // navigation strip at night
+// GPS panel: SNR bars and sky view of the satellites in use and of the others.
+extern draw_handle SatelliteUsedBrush;
+extern draw_handle SatelliteFreeBrush;
 extern draw_handle RedBrush;      // scheme colour 4: the altitude profile's points
 // The stock null pen: polygons drawn without an outline.
 extern draw_handle NullPen;

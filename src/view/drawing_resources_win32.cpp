@@ -74,6 +74,9 @@ void CreateGdiObjects() {
   ArrowBrush = CreateSolidBrush(C(3));
   CompassBrush = CreateSolidBrush(C(8));
   GreyBrush = CreateSolidBrush(C(2));
+  BlackBrush = CreateSolidBrush(RGB(0, 0, 0));
+  SatelliteUsedBrush = CreateSolidBrush(0x834305);
+  SatelliteFreeBrush = CreateSolidBrush(0x0C2F95);
   RedBrush = CreateSolidBrush(C(4));
   ImagePlaceholderBrush = CreateSolidBrush(C(1));
   RebuildMapDrawingSet = RebuildOnSwitch;
@@ -92,6 +95,9 @@ void DeleteGdiObjects() {
   Delete(ArrowBrush);
   Delete(CompassBrush);
   Delete(GreyBrush);
+  Delete(BlackBrush);
+  Delete(SatelliteUsedBrush);
+  Delete(SatelliteFreeBrush);
   Delete(RedBrush);
   Delete(ImagePlaceholderBrush);
 }

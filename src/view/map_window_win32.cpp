@@ -10,6 +10,8 @@
 #include "foundation/settings.h"
 #include "formats/loader_flags.h"
 #include "geodesy/units.h"
+#include "gps/gps_link.h"
+#include "gps/gps_screens_win32.h"
 #include "gps/gps_services.h"
 #include "model/attachments.h"
 #include "model/label_text.h"
@@ -225,7 +227,7 @@ void Paint(HWND hwnd) {
   }
   if (dc) {
     DrawSelection(dc);
-    // The GPS cursor comes here, over the selection, once the GPS link exists.
+    if (IsGpsRunning()) DrawGpsCursor(dc);
     const mode_rect_t paint = {ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom};
     ForwardDrawToMode(dc, paint);
     if (ReadSettingBool(u"ShowRuler", true)) DrawScaleRuler(dc, 10, h - 25);

@@ -103,6 +103,8 @@ class FileBrowser : public MainWindowTest {
     fs::remove_all(root_, ignored);  // left by a run that did not end
     fs::create_directories(docs_ / L"Empty");
     fs::copy_file(SharedDataPath("img/town.mp"), docs_ / L"map.MP");
+    // A read-only source makes a read-only copy, which the clean-up could not remove.
+    fs::permissions(docs_ / L"map.MP", fs::perms::owner_write, fs::perm_options::add);
     fs::copy_file(WindowsPath(TROVA_MARKER_TOOL), docs_ / L"tool.EXE");
   }
   void TearDown() override {

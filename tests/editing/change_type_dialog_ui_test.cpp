@@ -103,33 +103,6 @@ void Type(HWND dialog, int id, const wchar_t *text) {
 
 bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
 
-// The top 240 x 320 of the screen as a 24-bit BMP beside the test: the whole screen when the test
-// runs in the handheld's Wine desktop (wine explorer /desktop=TROVA,240x320 test_ui_editing.exe).
-void SaveScreen(const char *path) {
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 240, 320, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-  void *bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, 240, 320, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  const DWORD size = 240 * 3 * 320;
-  BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
-                        sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-  if (FILE *f = std::fopen(path, "wb")) {
-    std::fwrite(&file, sizeof file, 1, f);
-    std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
-    std::fwrite(bits, size, 1, f);
-    std::fclose(f);
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-}
-
 void Pump() {
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -233,7 +206,7 @@ TEST_F(ChangeTypeDialogTest, EditTypeOnAPointTypedCodesSortingAndAnAccentedLabel
                SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
                RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
                Sleep(200);
-               SaveScreen("change_type_dialog.bmp");
+               trova_test::SaveScreen("change_type_dialog.bmp");
                SendMessageW(dialog, WM_COMMAND, IDOK, 0);
              });
   ASSERT_TRUE(seen.opened);

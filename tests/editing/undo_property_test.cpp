@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <unordered_set>
@@ -18,6 +19,8 @@
 #include "editing/actions/map_level_actions.h"
 #include "editing/actions/postal_actions.h"
 #include "editing/actions/refresh_holes.h"
+#include "editing/operations/generalize.h"
+#include "editing/operations/trim_mask.h"
 #include "editing_fixture.h"
 #include "foundation/cs_lock.h"
 #include "model/object_extra.h"
@@ -284,14 +287,29 @@ class CTestReshapeAction : public CEditAction {
 
 // Flips a flag and puts it back: of the object, or of its element at `element` (measuring the
 // object again each time, as after deleting an element). Elements are named by position: the
-// array itself is replaced when a refresh reorders it.
+// array itself is replaced when a refresh reorders it. A deleted element keeps the measures it had
+// when it went, which need not be those of its points now (a trim leaves the parts it cut away
+// as they were): bringing it back measures it anew, and deleting it again puts those back.
 CEditAction *NewToggle(map_object_t *object, int element) {
-  auto flip = [object, element] {
+  struct measures_t {
+    bool kept = false;
+    rect_t bbox;
+    float length_or_area;
+  };
+  auto measures = std::make_shared<measures_t>();
+  auto flip = [object, element, measures] {
     if (element < 0) {
       object->flags ^= kObjDeleted;
       return;
     }
-    object->elements[static_cast<size_t>(element)].deleted ^= 1;
+    object_element_t &e = object->elements[static_cast<size_t>(element)];
+    if (e.deleted) {
+      *measures = {true, e.bbox, e.length_or_area};
+    } else if (measures->kept) {
+      e.bbox = measures->bbox;
+      e.length_or_area = measures->length_or_area;
+    }
+    e.deleted ^= 1;
     RefreshObjectGeometry(*object, TheMap, true);
   };
   return new CTestAction(
@@ -340,6 +358,10 @@ class PropertyTest : public EditingTest {
     for (int p = 0; p < 3; ++p) AddPoint(TheMap, pos(rng), pos(rng));
     map_object_t *line = AddObject(TheMap, kKindPolyline, {Element({{0, 0}, {1, 1}, {2, 0}})});
     RefreshObjectGeometry(*line, TheMap, false);
+    // Its middle points lie within the tolerance of every level: generalising removes them.
+    map_object_t *wiggle = AddObject(TheMap, kKindPolyline,
+                                     {Element({{1, 2}, {2, 2.000001f}, {3, 2}, {4, 1.999999f}, {5, 2}})});
+    RefreshObjectGeometry(*wiggle, TheMap, false);
     BuildMapLevelState();
     BuildObjectState();
   }
@@ -504,7 +526,7 @@ class PropertyTest : public EditingTest {
     const int32_t point = e ? static_cast<int32_t>(rng() % (e->points.size() + 1)) : 0;
     static const char16_t *const kTexts[] = {u"", u"A", u"B"};
     const char16_t *text = kTexts[rng() % 3];
-    switch (rng() % 20) {
+    switch (rng() % 21) {
       case 0: {
         CreateWtrKind = static_cast<int32_t>(rng() % 3);
         std::vector<point_t> points;
@@ -566,6 +588,7 @@ class PropertyTest : public EditingTest {
         if (rng() % 2) WholeObjectSelection();
         DeleteSelection();
         return;
+      case 19: GeneralizeObject(o, static_cast<int32_t>(rng() % 4)); return;
       default: {
         std::vector<int32_t> parts;
         for (size_t i = 0; i < Parts(*o); ++i)
@@ -599,7 +622,7 @@ class PropertyTest : public EditingTest {
     // A waypoint made a polygon has no element.
     if (poly->elements.empty()) return new CRefreshHolesAction(poly);
     const size_t element = rng() % poly->elements.size();
-    switch (rng() % 8) {
+    switch (rng() % 9) {
       case 0:
       case 1: return new CRefreshHolesAction(poly);
       // Only visible rings are reshaped: a deleted one keeps the measures of its points.
@@ -610,6 +633,12 @@ class PropertyTest : public EditingTest {
       case 4: return NewToggle(any, -1);
       case 5: return NewDeep(static_cast<unsigned>(rng() % 3), rng(), static_cast<int>(rng() % 3), true);
       case 6: return NewDeep(static_cast<unsigned>(rng() % 3), rng(), static_cast<int>(rng() % 3), false);
+      // Now and then the inside, which is refused.
+      case 7: {
+        const point_t corner = {pos(rng), pos(rng)};
+        const float side = size(rng);
+        return new CTrimMaskAction(rect_t{corner.x, corner.y, corner.x + side, corner.y + side}, rng() % 8 == 0);
+      }
       default: return new CTestAction(kUndoSelf, "refused", [] { return false; });
     }
   }

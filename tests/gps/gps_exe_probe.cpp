@@ -14,32 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "support/trova_desktop.h"
+
 namespace {
 
 HWND Main = nullptr;
 HWND Status = nullptr;
-std::wstring Dir;
-bool Ok = true;
-
-void Check(bool condition, const char *what) {
-  std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
-  Ok &= condition;
-}
-
-std::wstring File(const wchar_t *name) { return Dir + L"\\" + name; }
-
-void Touch(const wchar_t *name) {
-  HANDLE h = CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-}
-
-bool WaitForFile(const wchar_t *name, DWORD ms) {
-  for (DWORD waited = 0; waited < ms; waited += 50) {
-    if (GetFileAttributesW(File(name).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    Sleep(50);
-  }
-  return false;
-}
+trova_test::probe_folder_t Dir;
+trova_test::probe_checks_t Check;
 
 std::wstring StatusText() {
   wchar_t text[256] = L"";
@@ -148,8 +130,8 @@ bool TrackFileExists(const std::wstring &tracks) {
 }
 
 void Screenshot() {
-  Touch(L"shot.ready");
-  WaitForFile(L"shot.done", 20000);
+  Dir.Touch(L"shot.ready");
+  Dir.WaitFor(L"shot.done", 20000);
 }
 
 void Com3(const std::wstring &tracks) {
@@ -157,14 +139,14 @@ void Com3(const std::wstring &tracks) {
   Command(34007);
   Check(WaitForStatus(L"Trying Garmin protocol...", 5000), "Trying Garmin protocol...");
   Check(WaitForStatus(L"Trying NMEA-0183...", 8000), "Trying NMEA-0183... after the Garmin attempt");
-  Touch(L"nmea.go");
+  Dir.Touch(L"nmea.go");
   Check(WaitForStatus(L"NMEA-0183 over COM3", 8000), "NMEA-0183 over COM3");
   Sleep(300);
   Check(GpsButtonChecked(), "button 34007 checked");
   Sleep(1500);
   Check(TrackFileExists(tracks), "a file in the Tracks folder");
   Screenshot();
-  Touch(L"nmea.stop");
+  Dir.Touch(L"nmea.stop");
   Check(WaitForStatus(L"No data detected.", 10000), "No data detected. once the feeder stopped");
   std::vector<HWND> boxes;
   for (int i = 0; i < 100 && boxes.empty(); ++i, Sleep(100)) boxes = LinkBoxes();
@@ -183,7 +165,7 @@ void Com3(const std::wstring &tracks) {
   SetSetting(L"GpsProt", 1);
   Command(34007);
   Check(WaitForStatus(L"Garmin protocol over COM3", 10000), "Garmin protocol over COM3");
-  Check(WaitForFile(L"garmin.done", 20000), "the Garmin receiver sent its records");
+  Check(Dir.WaitFor(L"garmin.done", 20000), "the Garmin receiver sent its records");
   Command(34007);
   Sleep(500);
   Check(!GpsButtonChecked(), "button 34007 unchecked after the stop");
@@ -192,8 +174,8 @@ void Com3(const std::wstring &tracks) {
 void Com5() {
   Command(34007);
   Check(WaitForStatus(L"NMEA-0183 over COM5", 15000), "NMEA-0183 over COM5");
-  Touch(L"linked");
-  Check(WaitForFile(L"baud.done", 20000), "the script read the baud rate");
+  Dir.Touch(L"linked");
+  Check(Dir.WaitFor(L"baud.done", 20000), "the script read the baud rate");
 }
 
 }  // namespace
@@ -201,21 +183,9 @@ void Com5() {
 int wmain(int argc, wchar_t **argv) {
   if (argc < 3) return 2;
   const std::wstring mode = argv[1];
-  Dir = argv[2];
-  HDESK desk = nullptr;
-  for (int i = 0; i < 300 && !desk; ++i) {
-    desk = OpenDesktopW(L"TROVA", 0, FALSE, GENERIC_ALL);
-    if (!desk) Sleep(100);
-  }
-  if (!desk || !SetThreadDesktop(desk)) {
-    std::printf("desktop TROVA not found\n");
-    return 1;
-  }
-  for (int i = 0; i < 300 && !(Main && Status); ++i) {
-    Main = FindWindowW(L"TROVA", L"TROVA");
-    Status = FindWindowW(L"trova_gps", nullptr);
-    if (!(Main && Status)) Sleep(100);
-  }
+  Dir.Set(argv[2]);
+  Main = trova_test::FindTrovaInItsDesktop();
+  Status = Main ? trova_test::WaitForWindow(L"trova_gps", nullptr, 30000) : nullptr;
   if (!Main || !Status) {
     std::printf("no TROVA or trova_gps window\n");
     return 1;
@@ -228,12 +198,6 @@ int wmain(int argc, wchar_t **argv) {
   else
     return 2;
 
-  DWORD pid = 0;
-  GetWindowThreadProcessId(Main, &pid);
-  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid);
-  Command(34093);
-  DWORD code = 99;
-  if (process && WaitForSingleObject(process, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-  Check(code == 0, "TROVA ended with 0");
-  return Ok ? 0 : 1;
+  Check(trova_test::ExitTrova(Main) == 0, "TROVA ended with 0");
+  return Check.Passed() ? 0 : 1;
 }

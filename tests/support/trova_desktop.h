@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 namespace trova_test {
 
@@ -26,6 +28,50 @@ inline HWND FindTrovaInItsDesktop() {
   if (!main) std::printf("no TROVA window\n");
   return main;
 }
+
+// The window of class `cls` and title `title` (null for any), waited for up to `ms`.
+inline HWND WaitForWindow(const wchar_t *cls, const wchar_t *title, DWORD ms) {
+  for (DWORD waited = 0;; waited += 100) {
+    if (HWND w = FindWindowW(cls, title)) return w;
+    if (waited >= ms) return nullptr;
+    Sleep(100);
+  }
+}
+
+// Files in the folder a probe shares with its script.
+class probe_folder_t {
+ public:
+  void Set(std::wstring path) { path_ = std::move(path); }
+  std::wstring File(const wchar_t *name) const { return path_ + L"\\" + name; }
+  void Touch(const wchar_t *name) const {
+    HANDLE h = CreateFileW(File(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  bool WaitFor(const wchar_t *name, DWORD ms) const {
+    for (DWORD waited = 0; waited < ms; waited += 50) {
+      if (GetFileAttributesW(File(name).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+      Sleep(50);
+    }
+    return false;
+  }
+
+ private:
+  std::wstring path_;
+};
+
+// One printed line a check; Passed is false after any that failed.
+class probe_checks_t {
+ public:
+  void operator()(bool condition, const char *what) {
+    std::printf("%s: %s\n", condition ? "ok" : "FAILED", what);
+    std::fflush(stdout);
+    passed_ &= condition;
+  }
+  bool Passed() const { return passed_; }
+
+ private:
+  bool passed_ = true;
+};
 
 // Sends the exit command and waits for the process: its exit code, 99 when it did not end.
 inline DWORD ExitTrova(HWND main) {

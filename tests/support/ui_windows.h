@@ -1,7 +1,9 @@
 #pragma once
-// Helpers of the Win32 tests: find a window that a modal loop on another thread has opened.
+// Helpers of the Win32 tests: find a window that a modal loop on another thread has opened, and
+// keep a picture of the screen.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 namespace trova_test {
@@ -42,6 +44,33 @@ inline std::wstring ControlText(HWND dialog, int id) {
   text[0] = 0;
   GetDlgItemTextW(dialog, id, text, 2048);
   return text;
+}
+
+// The top 240 x 320 of the screen as a 24-bit BMP: the whole screen when the test runs in the
+// handheld's Wine desktop (wine explorer /desktop=TROVA,240x320 test_ui_editing.exe).
+inline void SaveScreen(const char *path) {
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 240, 320, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void *bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, 240, 320, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const DWORD size = 240 * 3 * 320;
+  BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
+                        sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+  if (FILE *f = std::fopen(path, "wb")) {
+    std::fwrite(&file, sizeof file, 1, f);
+    std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f);
+    std::fwrite(bits, size, 1, f);
+    std::fclose(f);
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace trova_test
