@@ -4,6 +4,7 @@
 #include "foundation/format_text.h"
 #include "foundation/settings.h"
 #include "geodesy/units.h"
+#include "gps/gps_cursor.h"
 #include "gps/suspend_killer.h"
 #include "model/map_data.h"
 #include "shell/shell_services.h"
@@ -82,6 +83,7 @@ void ApplyNaviPage(const navi_page_t &page) {
   if (page.update_row >= 0 && page.update_row < kGpsUpdateChoices)
     WriteSettingDword(u"GPSUpdate", static_cast<uint32_t>(page.update_row + 1));
   TheView.rotate = page.rotate_map ? 1 : 0;
+  RoadLockFlag = page.lock_on_road ? 1 : 0;
   RedrawMap();
 }
 

@@ -41,8 +41,8 @@ struct navi_page_t {
   int update_row = 0;
 };
 navi_page_t LoadNaviPage();
-// Stores the page (GPSUpdate only with an update chosen), turns the map's rotation on or off
-// in the view and redraws the map. The road-lock flag in memory is the caller's to set.
+// Stores the page (GPSUpdate only with an update chosen), sets the map's rotation in the view
+// and the road lock of the GPS cursor, and redraws the map.
 void ApplyNaviPage(const navi_page_t &page);
 
 // ---- I/O ------------------------------------------------------------------------------------

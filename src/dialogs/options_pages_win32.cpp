@@ -11,7 +11,6 @@
 #include "platform/win32/wide_text.h"
 #include "platform/wince/wince_shell.h"
 #include "resource_ids.h"
-#include "shell/shell_internal_win32.h"
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
 
@@ -90,8 +89,6 @@ INT_PTR OnApplyNavi(HWND page) {
   boxes.keep_cursor_visible = IsChecked(page, IDC_NAVI_KEEP_CURSOR);
   boxes.keep_track_visible = IsChecked(page, IDC_NAVI_KEEP_TRACK);
   boxes.update_row = ComboRow(page, IDC_NAVI_UPDATE);
-  // The GPS cursor reads the flag at its next fix.
-  RoadLockFlag = boxes.lock_on_road ? 1 : 0;
   ApplyNaviPage(boxes);
   return Answer(page, PSNRET_NOERROR);
 }

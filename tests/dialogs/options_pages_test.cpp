@@ -2,6 +2,9 @@
 // OK stores, and what it changes in the running program.
 #include "dialogs/options_pages.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +12,10 @@
 
 #include "foundation/settings.h"
 #include "geodesy/units.h"
+#include "gps/gps_cursor.h"
 #include "gps/suspend_killer.h"
+#include "dialogs/keys_page.h"
+#include "shell/hardware_keys.h"
 #include "model/map_data.h"
 #include "shell/shell_services.h"
 #include "support/fake_gps_services.h"
@@ -29,6 +35,7 @@ const char16_t *const kEverySetting[] = {
     u"ZoomInGps", u"KeepCursorVisible", u"KeepTrackVisible", u"RecordTrack", u"GPSUpdate", u"GpsProt",
     u"ComAuto", u"Baud", u"TracksFolder", u"OptionElevationUnit", u"OptionDistanceUnit", u"OptionAreaUnit",
     u"OptionAzimuthFormat", u"OptionPositionFormat", u"DefaultTypeSet", u"Language",
+    u"HK0", u"HK1", u"HK2", u"HK3", u"HK4",
 };
 
 std::vector<std::string> StoredSettings() {
@@ -60,6 +67,7 @@ class OptionsPages : public ::testing::Test {
     UnitSettings.position_format = saved_units_[kUnitPosition];
     for (const char16_t *name : SuspendKiller::kSavedNames) PlatformDeleteSetting(SettingsKey, name);
     TheView = view_state_t{};
+    std::copy(std::begin(kDefaultHardwareButtons), std::end(kDefaultHardwareButtons), HardwareButtonTable);
   }
   static void Forget() {
     for (const char16_t *name : kEverySetting) PlatformDeleteSetting(SettingsKey, name);
@@ -218,10 +226,14 @@ TEST_F(OptionsPages, NaviSetsTheRotationAndKeepsTheUpdateWithoutAChoice) {
   EXPECT_EQ(LoadNaviPage().update_row, -1);
 
   page.rotate_map = false;
+  page.lock_on_road = false;
   page.update_row = -1;
   TheView.rotate = 1;
+  RoadLockFlag = 1;
   ApplyNaviPage(page);
   EXPECT_EQ(TheView.rotate, 0);
+  EXPECT_EQ(RoadLockFlag, 0);
+  RoadLockFlag = 1;
   EXPECT_EQ(ReadSettingDword(u"GPSUpdate", 0), 9u) << "no choice stores nothing";
   EXPECT_EQ(ReadSettingDword(u"KeepTrackVisible", 0), 1u);
   EXPECT_EQ(TakeServiceCalls(), std::vector<std::string>{"RedrawMap"});
@@ -261,6 +273,26 @@ TEST_F(OptionsPages, IoStoresThePortChainAndNothingWithoutAPort) {
   EXPECT_EQ(LoadIoPage().tracks_folder.length(), kTracksFolderUnits) << "cut to 260 characters";
   StoreRecordTrack(true);
   EXPECT_TRUE(LoadIoPage().record_track);
+}
+
+// A pick changes the table at once; only OK stores it.
+TEST_F(OptionsPages, KeysAssignTheSelectedRowAndStoreOnOk) {
+  const uint32_t first = HardwareButtonTable[0].action;
+  EXPECT_EQ(KeyActionRow(1), static_cast<int>(HardwareButtonTable[1].action));
+  const int find = 8;
+  ASSERT_EQ(std::string(kKeyActionNames[find]), "Find Items");
+  AssignKeyAction(1u << 1, find);  // radio "2"
+  EXPECT_EQ(HardwareButtonTable[1].action, 8u);
+  EXPECT_EQ(HardwareButtonTable[0].action, first);
+  EXPECT_TRUE(StoredSettings().empty()) << "Cancel: HK1 unchanged";
+  AssignKeyAction(1u << 1, -1);
+  AssignKeyAction(1u << 1, static_cast<int>(kKeyActionCount));
+  EXPECT_EQ(HardwareButtonTable[1].action, 8u) << "no selection assigns nothing";
+  HardwareButtonTable[2].action = 40;
+  EXPECT_EQ(KeyActionRow(2), -1) << "an action the list does not have";
+  ApplyKeysPage();
+  EXPECT_EQ(ReadSettingDword(u"HK1", 0), 8u);
+  EXPECT_EQ(StoredSettings().size(), 5u);
 }
 
 }  // namespace
