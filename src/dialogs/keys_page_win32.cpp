@@ -37,8 +37,15 @@ void ShowActionOf(HWND page, int button) {
   auto *state = PageState<keys_state_t>(page);
   state->showing = true;
   const int row = KeyActionRow(button);
-  ListSelectItem(ActionList(page), row);
-  if (row >= 0) SendMessageW(ActionList(page), LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  HWND list = ActionList(page);
+  ListSelectItem(list, row);
+  if (row >= 0) {
+    // The arrow keys go on from the row shown.
+    LVITEMW focus{};
+    focus.stateMask = focus.state = LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&focus));
+    SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+  }
   state->showing = false;
 }
 
