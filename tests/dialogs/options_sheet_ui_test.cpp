@@ -72,10 +72,9 @@ void TapColumnTitle(HWND list, int column) {
   MapWindowPoints(header, list, &at, 1);
   MapWindowPoints(list, header, &at, 1);
   const LPARAM where = MAKELPARAM(at.x, at.y);
-  PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, where);
-  PostMessageW(header, WM_LBUTTONUP, 0, where);
-  // Both handled: the list answers this after them. Then back to the first column.
-  SendMessageW(list, WM_NULL, 0, 0);
+  // Sent, so that the rows are sorted when it returns. Then back to the first column.
+  SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, where);
+  SendMessageW(header, WM_LBUTTONUP, 0, where);
   SendMessageW(list, LVM_SCROLL, static_cast<WPARAM>(-10000), 0);
 }
 
