@@ -150,6 +150,22 @@ TEST_F(HeaderPageTest, FieldsAreCutAt511Characters) {
   EXPECT_EQ(TheMap.header.name.length(), kHeaderFieldUnits);
 }
 
+TEST_F(HeaderPageTest, ExtrasListTheOtherKeysAndTheTitledSections) {
+  TheMap.header.other_keys[u"Preview"] = u"Y";
+  TheMap.header.other_keys[u"Descr"] = EncodeMapText(u"Straße", 1252);
+  TheMap.preserved_sections = {u"[DICTIONARY]\r\nLevel1RGN40=1\r\n[END]", u"; nothing but a note\r\n",
+                               u"\r\n[BACKGROUND]\r\n[END]"};
+  std::vector<std::string> keys;
+  for (const header_key_row_t &row : HeaderKeyRows())
+    keys.push_back(ToUtf8(row.key.c_str()) + "=" + ToUtf8(row.value.c_str()));
+  EXPECT_EQ(keys, (std::vector<std::string>{"Descr=Straße", "Preview=Y"})) << "the map's key order, decoded";
+  const std::vector<header_section_row_t> sections = HeaderSectionRows();
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(ToUtf8(sections[0].title.c_str()), "[DICTIONARY]");
+  EXPECT_EQ(ToUtf8(sections[1].title.c_str()), "[BACKGROUND]");
+  EXPECT_EQ(sections[1].section, &TheMap.preserved_sections.back());
+}
+
 TEST(SectionTitle, BlanksAndCommentsComeBeforeTheTitleLine) {
   const struct {
     const char16_t *text;

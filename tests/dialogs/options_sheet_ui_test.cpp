@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_helpers_win32.h"
+#include "dialogs/options_pages_win32.h"
 #include "editing/undo_history.h"
+#include "platform/win32/guarded_proc.h"
 #include "formats/map_loading.h"
 #include "foundation/format_text.h"
 #include "foundation/settings.h"
@@ -306,6 +309,22 @@ TEST_F(OptionsSheetTest, AttachmentsSortLocateAndDetach) {
     rows_after_undo = Column(GetDlgItem(ShowPage(sheet, kAttachmentsPage), IDC_ATTACH_LIST), 1);
   });
   EXPECT_EQ(rows_after_undo.size(), 2u) << "the row is back at the next filling";
+  ReloadTown();
+}
+
+// No sheet holds the header's extras page; made on its own, it lists the keys and sections.
+TEST_F(OptionsSheetTest, HeaderExtrasPageListsKeysAndSections) {
+  TheMap.header.other_keys[u"Preview"] = u"Y";
+  TheMap.preserved_sections.push_back(u"; kept\r\n[DICTIONARY]  \r\n[END]");
+  HWND page = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), LanguageDialogTemplate(IDD_HEADER_EXTRAS), MainWindow,
+                                         GuardedDialogProc<HeaderExtrasPageProc>, 0);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(ListTexts(GetDlgItem(page, IDC_HEADER_EXTRA_KEYS)), std::vector<std::wstring>{L"Preview"});
+  EXPECT_EQ(Cell(GetDlgItem(page, IDC_HEADER_EXTRA_KEYS), 0, 1), L"Y");
+  EXPECT_EQ(ListTexts(GetDlgItem(page, IDC_HEADER_EXTRA_SECTIONS)), std::vector<std::wstring>{L"[DICTIONARY]"});
+  EXPECT_TRUE(Enabled(page, IDC_HEADER_EXTRA_SECTIONS));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, IDC_HEADER_EXTRA_ADD)));
+  DestroyWindow(page);
   ReloadTown();
 }
 
