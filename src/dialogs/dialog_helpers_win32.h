@@ -10,6 +10,7 @@
 
 #include "foundation/format_text.h"
 #include "foundation/pstring.h"
+#include "model/map_text.h"
 
 // The whole text of a control, however long.
 pstring GetControlText(HWND control);
@@ -17,6 +18,14 @@ inline pstring GetItemText(HWND dialog, int id) { return GetControlText(GetDlgIt
 // An empty pstring clears the control.
 void SetControlText(HWND control, const pstring &text);
 inline void SetItemText(HWND dialog, int id, const pstring &text) { SetControlText(GetDlgItem(dialog, id), text); }
+// Map text in a control (labels, names, every text the map holds): shown in the letters of the
+// current map's code page, and what was typed read back in the map's form (model/map_text.h).
+inline void SetItemMapText(HWND dialog, int id, const pstring &map_text) {
+  SetItemText(dialog, id, DecodeMapText(map_text, CurrentMapTextCodePage()));
+}
+inline pstring GetItemMapText(HWND dialog, int id) {
+  return EncodeMapText(GetItemText(dialog, id), CurrentMapTextCodePage());
+}
 // printf into UTF-8, cut to 519 units, as the item's text. Text from maps or the user goes in
 // as an argument ("%s" with ToUtf8), never as the format.
 void SetDlgItemPrintf(HWND dialog, int id, const char *format, ...) TROVA_PRINTF(3, 4);

@@ -15,12 +15,12 @@ INT_PTR CALLBACK FilterByLabelDlgProc(HWND dialog, UINT message, WPARAM wparam, 
     case WM_INITDIALOG: {
       auto *filter = reinterpret_cast<label_filter_t *>(lparam);
       SetDialogState(dialog, filter);
-      SetItemText(dialog, IDC_FILTER_LABEL_TEXT, filter->text);
+      SetItemMapText(dialog, IDC_FILTER_LABEL_TEXT, filter->text);
       return TRUE;
     }
     case WM_COMMAND:
       if (LOWORD(wparam) == IDOK) {
-        if (auto *filter = DialogState<label_filter_t>(dialog)) filter->text = GetItemText(dialog, IDC_FILTER_LABEL_TEXT);
+        if (auto *filter = DialogState<label_filter_t>(dialog)) filter->text = GetItemMapText(dialog, IDC_FILTER_LABEL_TEXT);
         return EndDialogWith(dialog, IDOK);
       }
       if (LOWORD(wparam) == IDCANCEL) {

@@ -3,7 +3,8 @@
 #include "foundation/pstring.h"
 
 struct label_filter_t {
-  // Shown when the dialog opens; the text typed when it ends with OK.
+  // Shown when the dialog opens; the text typed when it ends with OK. Held as labels are, in
+  // the current map's code page.
   pstring text;
 };
 

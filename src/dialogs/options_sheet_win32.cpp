@@ -13,7 +13,6 @@
 #include "platform/wince/property_sheet.h"
 #include "resource_ids.h"
 #include "shell/shell_win32.h"
-#include "view/map_window_win32.h"
 
 namespace options_ui {
 
@@ -139,7 +138,5 @@ INT_PTR OptionsSheet() {
   header.nStartPage = 0;
   header.ppsp = pages;
   header.pfnCallback = GuardedSheetCallback;
-  const INT_PTR result = PropertySheetCe(&header);
-  RaiseMiniMap();
-  return result;
+  return PropertySheetCe(&header);
 }

@@ -8,6 +8,7 @@
 #include "foundation/pstring.h"
 #include "gps/gps_services.h"
 #include "model/map_join.h"
+#include "model/map_text.h"
 #include "platform/memory.h"
 #include "shell/shell_services.h"
 
@@ -28,11 +29,7 @@ constexpr const char *kActionFailed = "The action failed:\n %s.";
 // after the wrappers have put their saved copies back.
 uint32_t WholeMapSwaps = 0;
 
-std::string NameOf(const CEditAction &action) {
-  pstring name;
-  action.GetName(name);
-  return ToUtf8(name.c_str());
-}
+std::string NameOf(const CEditAction &action) { return ToUtf8(ShownActionName(action).c_str()); }
 
 void DestroyAll(std::vector<CEditAction *> &list) {
   for (CEditAction *action : list) delete action;
@@ -68,6 +65,12 @@ void CheckedStep(Step step) {
 }
 
 }  // namespace
+
+pstring ShownActionName(const CEditAction &action) {
+  pstring name;
+  action.GetName(name);
+  return DecodeMapText(name, CurrentMapTextCodePage());
+}
 
 uint64_t BackupMemoryNeeded(const map_data_t &map) {
   // A saturated estimate says only "at least 4 GB": never taken as fitting.

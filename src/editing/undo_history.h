@@ -27,6 +27,8 @@ uint64_t BackupMemoryNeeded(const map_data_t &map);
 
 void UndoLastAction();
 void RedoLastAction();
+// The action's name in the letters of TheMap's code page, for menus and message boxes.
+pstring ShownActionName(const CEditAction &action);
 bool CanUndo();
 bool CanRedo();
 

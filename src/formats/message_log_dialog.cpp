@@ -2,6 +2,7 @@
 #include <string>
 
 #include "formats/message_log.h"
+#include "model/map_text.h"
 #include "platform/win32/guarded_proc.h"
 #include "platform/win32/wide_text.h"
 #include "resource_ids.h"
@@ -13,9 +14,11 @@ namespace {
 BOOL OnInitDialog(HWND dialog) {
   HWND edit = GetDlgItem(dialog, IDC_MESSAGE_LOG_TEXT);
   if (SmallFont) SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(SmallFont), FALSE);
-  // A copy: the loader or a GPS thread may write on while the dialog is up.
-  std::u16string text = CopyMessageLog();
-  SetWindowTextW(edit, AsWide(text.c_str()));
+  // A copy: the loader or a GPS thread may write on while the dialog is up. Lines quote the
+  // map's bytes as they came from its file.
+  const std::u16string log = CopyMessageLog();
+  const pstring text = DecodeMapText(pstring(log.c_str()), CurrentMapTextCodePage());
+  SetWindowTextW(edit, text.c_str() ? AsWide(text.c_str()) : L"");
   SetFocus(edit);
   return FALSE;  // the focus is set
 }

@@ -31,7 +31,12 @@ INT_PTR CALLBACK SaveAsDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM 
       InitFullScreenDialog(dialog, IDM_DIALOG_MENU_BAR);
       ForceExtension(state->path, kMapPathUnits + 1, state->extension);
       ShowPath(dialog, state->path);
-      return TRUE;
+      // The whole proposal selected, so that typing replaces it (a multi-line edit is not
+      // selected by the dialog's own focus).
+      HWND edit = GetDlgItem(dialog, IDC_SAVE_AS_PATH);
+      SetFocus(edit);
+      SendMessageW(edit, EM_SETSEL, 0, -1);
+      return FALSE;
     }
     case WM_COMMAND: {
       save_as_state_t *state = State(dialog);

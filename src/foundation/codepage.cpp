@@ -1,6 +1,7 @@
 #include "foundation/codepage.h"
 
 #include <string>
+#include <string_view>
 
 #include "platform/system_codepage.h"
 
@@ -24,7 +25,7 @@ int MapByte(char16_t unit) { return unit < 0x80 ? unit : unit >= 0xFF80 ? unit &
 
 // The character of the UTF-8 sequence of map bytes at u[i], and its length in units; 0 when no
 // valid sequence starts there (overlong forms, surrogates and values past U+10FFFF included).
-size_t Utf8At(const std::u16string &u, size_t i, char32_t &ch) {
+size_t Utf8At(std::u16string_view u, size_t i, char32_t &ch) {
   const int lead = MapByte(u[i]);
   if (lead < 0xC2 || lead > 0xF4) return 0;
   const size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
@@ -125,6 +126,24 @@ pstring DecodeMapText(const pstring &text, unsigned codepage) {
     u[i] = chars[index];
   }
   return pstring(u.data(), u.data() + n);
+}
+
+size_t DecodedMapTextLength(const pstring &text, unsigned codepage) {
+  const size_t n = text.length();
+  if (codepage != kUtf8CodePage) return n;
+  const std::u16string_view u(text.c_str(), n);
+  size_t units = 0;
+  for (size_t i = 0; i < n; ++units) {
+    char32_t ch = 0;
+    const size_t length = u[i] >= 0xFF80 ? Utf8At(u, i, ch) : 0;
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    if (ch >= 0x10000) ++units;
+    i += length;
+  }
+  return units;
 }
 
 pstring EncodeMapText(const pstring &typed, unsigned codepage) {

@@ -29,6 +29,9 @@ unsigned char NarrowUnit(char16_t unit, unsigned codepage = kDefaultCodePage) no
 // is no part of a valid UTF-8 sequence, keeps its unit, so EncodeMapText gives it back.
 pstring DecodeMapText(const pstring &text, unsigned codepage = kDefaultCodePage);
 
+// Units DecodeMapText gives for the text, counted without making it.
+size_t DecodedMapTextLength(const pstring &text, unsigned codepage = kDefaultCodePage);
+
 // Typed text for storing: characters the code page has above 0x7F become the units
 // U+FF80..U+FFFF of their bytes (in UTF-8 every character does, as its byte sequence). ASCII and
 // U+FF80..U+FFFF stay; characters the page lacks stay too (the saver narrows them to '?').

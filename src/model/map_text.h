@@ -3,7 +3,8 @@
 // (foundation/codepage.h); a person reads and types characters. Every place that shows map text
 // (labels, names, lists, message boxes and log lines that quote them) passes it through
 // DecodeMapText, and every place that stores typed text into the map passes it through
-// EncodeMapText, with the map the text belongs to. New code uses these two.
+// EncodeMapText, with the map the text belongs to. New code uses these two; a dialog's controls
+// take them through SetItemMapText and GetItemMapText (dialogs/dialog_helpers_win32.h).
 #include "foundation/codepage.h"
 #include "foundation/pstring.h"
 

@@ -1,6 +1,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "automation/com_server_win32.h"
 #include "dialogs/options_sheet_win32.h"
 #include "editing/actions/create_delete.h"
@@ -50,6 +52,16 @@ void MoveToLayout(uint8_t flag) {
   MoveWindow(MainWindow, 0, flag ? kMenuBarHeight : 0, width, height - kMenuBarHeight, TRUE);
 }
 
+// The map window ends above the menu bar, which stays over the main window's lower strip in
+// the shown-task-bar layout.
+int MapWindowHeight(HWND window, int client_height) {
+  RECT bar;
+  if (!MenuBar || !IsWindowVisible(MenuBar) || !GetWindowRect(MenuBar, &bar)) return client_height;
+  POINT top = {0, bar.top};
+  ScreenToClient(window, &top);
+  return std::clamp<int>(top.y, 0, client_height);
+}
+
 // Undo or redo `count` actions with the view's centre kept.
 void UndoRedoKeepingView(size_t count, bool redo) {
   rect_t visible = kEmptyRect;
@@ -85,13 +97,6 @@ void ToggleFullScreen() {
   MoveToLayout(FullScreenFlag);
 }
 
-void Rotate90() {
-  TheView.rotate = 1;
-  float angle = static_cast<float>(static_cast<double>(TheMap.rotation_angle) + 1.57);
-  TheMap.rotation_angle = angle > 6.28f ? 0.0f : angle;
-  RedrawMap();
-}
-
 void ShowDropDown(HWND window, NMTOOLBARW *note) {
   RECT rect;
   SendMessageW(MenuBar, TB_GETRECT, note->iItem, reinterpret_cast<LPARAM>(&rect));
@@ -110,8 +115,7 @@ void ShowDropDown(HWND window, NMTOOLBARW *note) {
     const auto &list = note->iItem == kCmdUndo ? UndoList : RedoList;
     UINT first = note->iItem == kCmdUndo ? kCmdUndoFirst : kCmdRedoFirst;
     for (size_t i = 0; i < list.size() && i < 22; ++i) {
-      pstring name;
-      list[list.size() - 1 - i]->GetName(name);
+      const pstring name = ShownActionName(*list[list.size() - 1 - i]);
       AppendMenuW(popup, MF_STRING, first + i, name.c_str() ? reinterpret_cast<const wchar_t *>(name.c_str()) : L"");
     }
   }
@@ -261,6 +265,13 @@ void ApplyFullScreenLayout(uint8_t flag) {
   }
 }
 
+void LayOutMapWindow() {
+  if (!MapWindow || !MainWindow) return;
+  RECT client;
+  GetClientRect(MainWindow, &client);
+  MoveWindow(MapWindow, 0, 0, client.right, MapWindowHeight(MainWindow, client.bottom), TRUE);
+}
+
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
@@ -284,13 +295,13 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       } else if (ModelessLabelActive) {
         SHFullScreen(window, SHFS_SHOWTASKBAR);
       }
-      if (MapWindow) {
-        RECT client;
-        GetClientRect(window, &client);
-        MoveWindow(MapWindow, 0, 0, client.right, client.bottom, TRUE);
-      }
+      LayOutMapWindow();
       return 0;
     }
+    case WM_MOVE:
+      // Both layouts have one size: a move alone changes how much of the window the bar covers.
+      LayOutMapWindow();
+      return 0;
     case WM_ACTIVATE:
       SHHandleWMActivate(window, wparam, lparam, &ActivateInfo, 0);
       if (LOWORD(wparam) == WA_ACTIVE || LOWORD(wparam) == WA_CLICKACTIVE) RegisterHardwareKeys(window);

@@ -36,8 +36,7 @@ constexpr int kLevelsSubmenu = 4;
 bool FileExists(const char16_t *path) { return GetFileAttributesW(AsWide(path)) != INVALID_FILE_ATTRIBUTES; }
 
 std::wstring ActionName(const CEditAction *action) {
-  pstring name;
-  if (action) action->GetName(name);
+  const pstring name = action ? ShownActionName(*action) : pstring();
   return name.c_str() ? AsWide(name.c_str()) : L"";
 }
 

@@ -5,6 +5,7 @@ bool IsIgnoredWhileLoading(uint32_t c) {
   if (c >= kCmdUndoFirst && c < kCmdRedoFirst + 100) return true;
   if (c >= kCmdScaleFirst && c < kCmdScaleFirst + 100) return true;
   switch (c) {
+    case kCmdRotate:
     case kCmdFind:
     case kCmdFullMap:
     case kCmdZoomIn:

@@ -1,7 +1,9 @@
 // The three message boxes, owned by the main window and titled "TROVA".
+#include <string>
 #include <vector>
 
 #include "platform/win32/wide_text.h"
+#include "shell/box_text.h"
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
 
@@ -11,10 +13,33 @@ namespace {
 constexpr size_t kBoxUnits = 520;
 constexpr size_t kErrorUnits = 260;
 
+// Wine lays a box out this much wider than its longest line: the icon, the gaps and the frame.
+constexpr int32_t kBoxAllowance = 48;
+
+// The text in lines that keep the box within the screen, measured in the box's font.
+std::wstring FittingText(const char16_t *text) {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  const int32_t width = GetSystemMetrics(SM_CXSCREEN) - GetSystemMetrics(SM_CXICON) - kBoxAllowance;
+  const std::u16string lines = WrapBoxText(text, width, [dc](std::u16string_view run) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, AsWide(run.data()), static_cast<int>(run.size()), &size);
+    return static_cast<int32_t>(size.cx);
+  });
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return AsWide(lines.c_str());
+}
+
 int ShowBox(size_t units, UINT style, const char *format, va_list args) {
   std::vector<char16_t> text(units);
   FormatTextV(text.data(), units, format, args);
-  return MessageBoxW(MainWindow, AsWide(text.data()), L"TROVA", style);
+  return MessageBoxW(MainWindow, FittingText(text.data()).c_str(), L"TROVA", style);
 }
 
 }  // namespace
@@ -52,7 +77,7 @@ int AskYesNoCancel(const char *title, const char *format, ...) {
   va_end(args);
   std::vector<char16_t> caption(64);
   FormatText(caption.data(), caption.size(), "%s", title);
-  const int result = MessageBoxW(MainWindow, AsWide(text.data()), AsWide(caption.data()),
+  const int result = MessageBoxW(MainWindow, FittingText(text.data()).c_str(), AsWide(caption.data()),
                                  MB_YESNOCANCEL | MB_ICONQUESTION);
   return result == IDYES ? kAnswerYes : result == IDNO ? kAnswerNo : kAnswerCancel;
 }

@@ -18,6 +18,8 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
 bool RegisterMainWindowClass(HINSTANCE instance);
 // The full-screen layout of `flag` applied to the main window.
 void ApplyFullScreenLayout(uint8_t flag);
+// The map window over the main window's client area, ending above the menu bar.
+void LayOutMapWindow();
 
 bool CreateMainMenuBar();
 HWND CreateDialogMenuBar(HWND dialog);

@@ -98,6 +98,7 @@ int Run(HINSTANCE instance, cleanup_stack_t &cleanups) {
   FillScaleMenu();
   ApplyFullScreenLayout(FullScreenFlag);
   if (!CreateMapWindow(MainWindow, instance)) return 1;
+  LayOutMapWindow();
   cleanups.Push([] { DeleteMapBuffers(); });
   LoadRecentMaps();
   InitMouseModes();

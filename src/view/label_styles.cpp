@@ -9,6 +9,7 @@
 #include "geodesy/units.h"
 #include "model/garmin_types.h"
 #include "model/map_data.h"
+#include "model/map_text.h"
 #include "view/scales.h"
 #include "view/view_state.h"
 
@@ -74,12 +75,18 @@ void WriteTurned(label_draw_context &context, map_object_t &object, const std::u
   context.TurnedText(font, type->label_color, x + 2, y + 2, text.data(), text.size());
 }
 
-std::u16string Whole(const map_object_t &object) { return std::u16string(object.label.c_str(), object.label.length()); }
+const map_data_t &MapOf(const label_draw_context &context) { return context.map ? *context.map : TheMap; }
+
+// The label in the letters of the map's code page.
+std::u16string Whole(const label_draw_context &context, const map_object_t &object) {
+  const pstring shown = DecodeMapText(object.label, MapOf(context));
+  return std::u16string(shown.c_str(), shown.length());
+}
 
 // The label after a leading "~[0x..]" code; whole when nothing follows the code. value is the
 // code's number, -1 without a code.
-std::u16string AfterCode(const map_object_t &object, long &value) {
-  std::u16string text = Whole(object);
+std::u16string AfterCode(const label_draw_context &context, const map_object_t &object, long &value) {
+  std::u16string text = Whole(context, object);
   value = -1;
   if (text.rfind(u"~[0x", 0) != 0) return text;
   const size_t close = text.find(u']');
@@ -102,14 +109,14 @@ bool ConvertedNumber(const label_draw_context &context, const char16_t *first, c
   float value = 0.0f;
   if (first == last || !ParseFloatW(first, last, &end, &value) || end == first) return false;
   char16_t text[64] = {};
-  const int32_t unit = (context.map ? *context.map : TheMap).header.elevation_unit;
+  const int32_t unit = MapOf(context).header.elevation_unit;
   FormatElevation(text, nullptr, value, unit, rounding);
   out = text;
   return true;
 }
 
 void DrawNumber(label_draw_context &context, map_object_t &object, uint8_t rounding, bool turned) {
-  std::u16string text = Whole(object);
+  std::u16string text = Whole(context, object);
   std::u16string number;
   if (ConvertedNumber(context, text.data(), text.data() + text.size(), rounding, number)) text = number;
   if (turned)
@@ -130,16 +137,30 @@ int8_t LabelAngle(float dy, float dx) {
   return static_cast<int8_t>(degrees);
 }
 
+namespace {
+
+// Six pixels for each of the label's n characters, in units of 8 pixels; a leading road code
+// counts two characters.
+uint8_t WidthValue(const pstring &label, size_t n) {
+  if (StartsWith(label, u"~[0x2") || StartsWith(label, u"~[0x0")) n = n >= 5 ? n - 5 : 0;
+  const size_t width = (6 * n + 7) / 8;
+  return static_cast<uint8_t>(width > 255 ? 255 : width);
+}
+
+}  // namespace
+
 void MeasureLabel(map_object_t &object) {
-  size_t n = object.label.length();
-  if (n == 0) {
+  if (object.label.empty()) {
     object.label_width = object.label_height = 0;
     return;
   }
-  if (StartsWith(object.label, u"~[0x2") || StartsWith(object.label, u"~[0x0")) n = n >= 5 ? n - 5 : 0;
-  const size_t width = (6 * n + 7) / 8;
-  object.label_width = static_cast<uint8_t>(width > 255 ? 255 : width);
+  object.label_width = WidthValue(object.label, object.label.length());
   object.label_height = 14;
+}
+
+uint8_t ShownLabelWidth(const map_object_t &object, const map_data_t &map) {
+  if (object.label.empty() || MapTextCodePage(map.header) != kUtf8CodePage) return object.label_width;
+  return WidthValue(object.label, DecodedMapTextLength(object.label, kUtf8CodePage));
 }
 
 int32_t TurnedFontAngle(int32_t object_angle, bool rotated, float rotation) {
@@ -245,18 +266,21 @@ void PlaceLabelOnChord(map_object_t &object) {
 
 void DrawLabelCentred(label_draw_context &context, map_object_t &object) {
   const type_desc_t *type = GetTypeDesc(object);
-  if (type) WriteAt(context, *type, AnchorPixel(context, object), text_align::kBaselineCentre, Whole(object));
+  if (type)
+    WriteAt(context, *type, AnchorPixel(context, object), text_align::kBaselineCentre, Whole(context, object));
 }
 void DrawLabelLeftAtFirstPoint(label_draw_context &context, map_object_t &object) {
-  WriteAtFirstPoint(context, object, text_align::kTopLeft, Whole(object));
+  WriteAtFirstPoint(context, object, text_align::kTopLeft, Whole(context, object));
 }
 void DrawLabelCentredAtFirstPoint(label_draw_context &context, map_object_t &object) {
-  WriteAtFirstPoint(context, object, text_align::kBaselineCentre, Whole(object));
+  WriteAtFirstPoint(context, object, text_align::kBaselineCentre, Whole(context, object));
 }
-void DrawTurnedLabel(label_draw_context &context, map_object_t &object) { WriteTurned(context, object, Whole(object)); }
+void DrawTurnedLabel(label_draw_context &context, map_object_t &object) {
+  WriteTurned(context, object, Whole(context, object));
+}
 void DrawTurnedLabelWithoutCode(label_draw_context &context, map_object_t &object) {
   long value;
-  WriteTurned(context, object, AfterCode(object, value));
+  WriteTurned(context, object, AfterCode(context, object, value));
 }
 void DrawTurnedNumberTruncating(label_draw_context &context, map_object_t &object) {
   DrawNumber(context, object, 0, true);
@@ -274,7 +298,7 @@ void DrawLeftNumberRounding(label_draw_context &context, map_object_t &object) {
 void DrawShieldLabel(label_draw_context &context, map_object_t &object) {
   if (!(object.flags & kObjLabelPlaced)) return;
   long value;
-  const std::u16string text = AfterCode(object, value);
+  const std::u16string text = AfterCode(context, object, value);
   if ((value >= 1 && value <= 6) || (value >= 0x2A && value <= 0x2F)) {
     if (!GetTypeDesc(object)) return;
     const screen_point_t at = AnchorPixel(context, object);
@@ -285,7 +309,7 @@ void DrawShieldLabel(label_draw_context &context, map_object_t &object) {
 }
 
 void DrawElevationCodeLabel(label_draw_context &context, map_object_t &object) {
-  std::u16string text = Whole(object);
+  std::u16string text = Whole(context, object);
   const size_t code = text.find(u"~[0x1f]");
   std::u16string number;
   if (code != std::u16string::npos &&

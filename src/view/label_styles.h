@@ -5,10 +5,15 @@
 #include "model/map_object.h"
 #include "view/map_canvas.h"
 
+struct map_data_t;
+
 // The upright angle of a direction, whole degrees -90..90 counter-clockwise.
 int8_t LabelAngle(float dy, float dx);
 // Width value (units of 8 pixels, at most 255) and height value of the object's label.
 void MeasureLabel(map_object_t &object);
+// The width value of the label as the map shows it: a UTF-8 label counts its letters, not the
+// bytes that MeasureLabel counted.
+uint8_t ShownLabelWidth(const map_object_t &object, const map_data_t &map);
 // The turned label font for an object angle, with the map turned by rotation radians when
 // rotated: an index -90..90.
 int32_t TurnedFontAngle(int32_t object_angle, bool rotated, float rotation);

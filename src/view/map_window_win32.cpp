@@ -15,6 +15,7 @@
 #include "gps/gps_services.h"
 #include "model/attachments.h"
 #include "model/label_text.h"
+#include "model/map_text.h"
 #include "model/map_data.h"
 #include "platform/win32/guarded_proc.h"
 #include "platform/wince/aygshell.h"
@@ -290,7 +291,6 @@ LRESULT CALLBACK MapWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
       return 0;
     case WM_LBUTTONDOWN:
       if (ModelessLabelActive && MainWindow) SetFocus(MainWindow);
-      RaiseMiniMap();
       MapPointerDown(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), static_cast<uint32_t>(wparam));
       return 0;
     case WM_LBUTTONUP: {
@@ -323,18 +323,23 @@ void ShowTapBox(int32_t x, int32_t y) {
     tx = static_cast<int32_t>(std::floor(cx + (x - cx) * c - (y - cy) * s + 0.5));
     ty = static_cast<int32_t>(std::floor(cy + (x - cx) * s + (y - cy) * c + 0.5));
   }
-  const selection_item_t hit = HitTestAt(tx, ty, nullptr);
   std::wstring whole;
-  if (hit.image) {
-    whole = AsWide(hit.image->name.c_str());
-    const size_t slash = whole.find_last_of(L"\\/");
-    if (slash != std::wstring::npos) whole.erase(0, slash + 1);
-  } else if (hit.object) {
-    pstring name;
-    GetObjectDisplayName(*hit.object, name);
-    whole = AsWide(name.c_str());
-  } else {
-    return;
+  {
+    // The hit object is TheMap's until a load swaps it: named under the lock.
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    const selection_item_t hit = HitTestAt(tx, ty, nullptr);
+    if (hit.image) {
+      whole = AsWide(hit.image->name.c_str());
+      const size_t slash = whole.find_last_of(L"\\/");
+      if (slash != std::wstring::npos) whole.erase(0, slash + 1);
+    } else if (hit.object) {
+      pstring name;
+      GetObjectDisplayName(*hit.object, name);
+      whole = AsWide(DecodeMapText(name, TheMap).c_str());
+    } else {
+      return;
+    }
   }
   point_t at;
   ScreenToMap(tx, ty, at);
@@ -517,13 +522,6 @@ bool CreateMapWindow(HWND parent, HINSTANCE instance) {
   VScroll = {0, 1, 2, 0};
   if (!CreateMiniMap(instance)) MessageBoxW(parent, L"Could not create window.", L"Err", MB_OK | MB_ICONERROR);
   return true;
-}
-
-void RaiseMiniMap() {
-  // Putting the mini-map back on top costs nothing where the system keeps it there.
-  if (!MiniMap || !IsWindowVisible(MiniMap)) return;
-  SetWindowPos(MiniMap, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  SetWindowPos(MiniMap, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool CreateMiniMap(HINSTANCE instance) {

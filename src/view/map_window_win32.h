@@ -14,9 +14,6 @@ extern HDC CompositionDC;
 bool CreateMapWindow(HWND parent, HINSTANCE instance);
 // Owned by the map window; true on success. Called by CreateMapWindow.
 bool CreateMiniMap(HINSTANCE instance);
-// A shown mini-map back over every other window: Wine's virtual desktop stacks a window it
-// raises (a tapped or activated main window) over the top-most mini-map.
-void RaiseMiniMap();
 // Shut-down: the mini-map's picture and pens, the back buffer, the composition buffer and the
 // highlight's pens.
 void DeleteMapBuffers();

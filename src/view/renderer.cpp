@@ -210,7 +210,7 @@ void RenderMapOn(label_draw_context &canvas, map_data_t &map, const rect_t &rect
         const type_desc_t *type = GetTypeDesc(o);
         (type && type->place_label ? type->place_label : PlaceLabelAtPoint)(o);
       }
-      const float lw = o.label_width;
+      const float lw = ShownLabelWidth(o, map);
       if (lw != 0 && o.extent_hint != 0 && lw * lw * 64 >= o.extent_hint * TheView.pixels_per_degree_y *
                                                            TheView.pixels_per_degree_y)
         return true;

@@ -3,6 +3,7 @@
 #include "foundation/geometry.h"
 #include "foundation/numeric.h"
 #include "model/map_data.h"
+#include "view/view_services.h"
 
 view_state_t TheView;
 
@@ -117,4 +118,18 @@ void GetVisibleMapRect(rect_t &rect) {
   rect.y0 = v.origin_y + TheMap.bounds.y0;
   rect.x1 = static_cast<float>(v.client_width) / v.pixels_per_degree_x + rect.x0;
   rect.y1 = static_cast<float>(v.client_height) / v.pixels_per_degree_y + rect.y0;
+}
+
+void Rotate90() {
+  // Four quarter turns of 1.57 sum to 6.28 exactly, which is a full turn: the comparison allows
+  // for the rounding of the float angle, so that the fourth press gives north up.
+  constexpr double kQuarterTurn = 1.57, kFullTurn = 6.28, kRounding = 1e-3;
+  {
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    TheView.rotate = 1;
+    const double angle = static_cast<double>(TheMap.rotation_angle) + kQuarterTurn;
+    TheMap.rotation_angle = angle > kFullTurn - kRounding ? 0.0f : static_cast<float>(angle);
+  }
+  RedrawMap();
 }

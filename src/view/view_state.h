@@ -71,3 +71,6 @@ void CenterViewOn(const point_t &point);
 void CenterViewLookAhead(const point_t &point);
 // The map rectangle the unturned window covers. Takes MapLock.
 void GetVisibleMapRect(rect_t &rect);
+// The rotate command: rotation on, the map turned 1.57 radians further, a full turn back to north
+// up; then RedrawMap. Takes MapLock for the change.
+void Rotate90();

@@ -251,7 +251,10 @@ TEST_F(ChangeTypeDialogTest, ALabelThatSixBitCodingCannotHoldKeepsTheDialogOpen)
                }
                open_after = IsWindow(dialog) && IsWindowVisible(dialog);
              });
-  EXPECT_EQ(error, L"The label includes symbols not allowed for ASCII-7 coding (currently selected).");
+  // The box may break the text into lines that fit the screen.
+  EXPECT_TRUE(trova_test::ShownAsWrapped(
+      error, L"The label includes symbols not allowed for ASCII-7 coding (currently selected)."))
+      << error;
   EXPECT_TRUE(open_after);
   EXPECT_EQ(clinic->label, pstring(u"Klinikum"));
   EXPECT_TRUE(UndoList.empty());

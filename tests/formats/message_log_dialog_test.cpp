@@ -6,6 +6,7 @@
 
 #include "formats/crash_report_win32.h"
 #include "formats/message_log.h"
+#include "model/map_data.h"
 #include "resource_ids.h"
 #include "support/ui_windows.h"
 
@@ -86,6 +87,19 @@ TEST(MessageLogDialog, ShowsTheWholeLogReadOnlyAndClosesOnOk) {
   EXPECT_TRUE(seen.text_rect == text);
   EXPECT_TRUE(seen.close_rect == close);
   EXPECT_TRUE(seen.client == client);
+  ClearMessageLog();
+}
+
+// A loader quotes the file's bytes; the dialog shows them in the letters of the map's page.
+TEST(MessageLogDialog, QuotedMapTextIsShownInTheMapsLetters) {
+  ClearMessageLog();
+  LogWarningAtA(16, "Some text is out of section: '%s'.", "\xCC\xEE\xF1\xEA\xE2\xE0");
+  TheMap.header.code_page = 1251;
+  RECT text{}, close{}, client{};
+  seen_dialog_t seen = RunDialog(IDOK, &text, &close, &client);
+  TheMap.header.code_page = 0;
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.text, L"WARNING (offset 10h): Some text is out of section: '\u041C\u043E\u0441\u043A\u0432\u0430'.");
   ClearMessageLog();
 }
 

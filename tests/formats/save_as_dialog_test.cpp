@@ -23,6 +23,9 @@ namespace {
 struct seen_t {
   std::wstring shown;
   std::wstring after_browse;
+  // The edit box has the focus with this selection when the dialog opens.
+  bool edit_focused = false;
+  DWORD selection_start = 1, selection_end = 0;
 };
 
 // Runs the dialog here; the other thread notes the path shown, may type `typed`, and ends the
@@ -33,6 +36,11 @@ bool RunDialog(char16_t *path, const wchar_t *typed, int command, bool browse, s
     HWND dialog = trova_test::WaitForThreadWindow(ui, L"#32770", L"Save as...");
     if (!dialog) return;
     seen.shown = trova_test::ControlText(dialog, IDC_SAVE_AS_PATH);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    seen.edit_focused = GetGUIThreadInfo(ui, &info) && info.hwndFocus == GetDlgItem(dialog, IDC_SAVE_AS_PATH);
+    SendDlgItemMessageW(dialog, IDC_SAVE_AS_PATH, EM_GETSEL, reinterpret_cast<WPARAM>(&seen.selection_start),
+                        reinterpret_cast<LPARAM>(&seen.selection_end));
     if (browse) {
       SendMessageW(dialog, WM_COMMAND, IDC_SAVE_AS_BROWSE, 0);
       seen.after_browse = trova_test::ControlText(dialog, IDC_SAVE_AS_PATH);
@@ -72,6 +80,10 @@ TEST(SaveAsDialog, ShowsTheForcedExtensionAndReturnsWhatOkTakes) {
     EXPECT_EQ(seen.shown, r.shown) << r.what;
     EXPECT_EQ(seen.after_browse, r.after_browse) << r.what;
     EXPECT_EQ(std::u16string(path), r.result) << r.what;
+    // The whole proposal is selected: typing replaces it.
+    EXPECT_TRUE(seen.edit_focused) << r.what;
+    EXPECT_EQ(seen.selection_start, 0u) << r.what;
+    EXPECT_EQ(seen.selection_end, seen.shown.size()) << r.what;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/codepage_tables.h"
+#include "support/map_bytes.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -185,11 +186,7 @@ TEST(MapText, DecodesRealFilesLikeTheirWriters) {
 }
 
 // Map bytes as units: "\xC3" is the unit U+FFC3.
-std::u16string Widened(const std::string &bytes) {
-  std::u16string units;
-  for (unsigned char b : bytes) units += static_cast<char16_t>(b < 0x80 ? b : 0xFF00 | b);
-  return units;
-}
+std::u16string Widened(const std::string &bytes) { return trova_test::WidenedBytes(bytes); }
 
 TEST(MapText, Utf8SequencesDecodeAndBrokenOnesKeepTheirBytes) {
   struct Case {
@@ -215,6 +212,7 @@ TEST(MapText, Utf8SequencesDecodeAndBrokenOnesKeepTheirBytes) {
     const pstring stored(units.c_str());
     const pstring shown = DecodeMapText(stored, kUtf8CodePage);
     EXPECT_EQ(Units(shown), c.shown) << c.what;
+    EXPECT_EQ(DecodedMapTextLength(stored, kUtf8CodePage), c.shown.size()) << c.what;
     EXPECT_EQ(Units(EncodeMapText(shown, kUtf8CodePage)), units) << c.what << ": back to the same bytes";
   }
   // What the stored text cannot spell stays as it was typed: a lone surrogate.

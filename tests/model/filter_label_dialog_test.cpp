@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "dialogs/filter_label_dialog.h"
+#include "model/map_data.h"
 #include "resource_ids.h"
 #include "shell/shell_win32.h"
 #include "support/ui_windows.h"
@@ -63,6 +64,20 @@ TEST(FilterByLabelDialog, OkEndsWithTheTypedText) {
   EXPECT_TRUE(seen.client_matches);
   EXPECT_TRUE(result);
   EXPECT_EQ(filter.text, pstring(u"Main St"));
+}
+
+// The text is matched against labels: it is held in the map's page and typed in its letters.
+TEST(FilterByLabelDialog, ShowsAndTakesTheTextInTheMapsLetters) {
+  TheMap.header.code_page = 1252;
+  label_filter_t filter;
+  filter.text = u"M\xFFFCller";
+  bool result = false;
+  seen_dialog_t seen = RunDialog(filter, L"J\u00FCrgen", IDOK, result);
+  TheMap.header.code_page = 0;
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.text, L"M\u00FCller");
+  EXPECT_TRUE(result);
+  EXPECT_EQ(filter.text, pstring(u"J\xFFFCrgen"));
 }
 
 TEST(FilterByLabelDialog, CancelLeavesTheText) {

@@ -379,7 +379,9 @@ TEST_F(GuardedProcedures, EveryKindShowsTheReportLivesAndAnswersTheNextMessage) 
       const std::vector<std::wstring> boxes = watcher->Finish();
       EXPECT_FALSE(Armed.on) << what << ": the procedure was reached";
       Armed.on = false;
-      EXPECT_EQ(boxes, std::vector<std::wstring>{ExpectedBox(thrown)}) << what;
+      // The box may break the text into lines that fit the screen.
+      ASSERT_EQ(boxes.size(), 1u) << what;
+      EXPECT_TRUE(trova_test::ShownAsWrapped(boxes[0], ExpectedBox(thrown))) << what << ": " << boxes[0];
       EXPECT_TRUE(out.lives) << what;
       EXPECT_TRUE(out.next_handled) << what;
       EXPECT_TRUE(SnapshotMap() == before) << what << ": the map is unchanged";

@@ -59,7 +59,7 @@ TEST(CommandTable, CommandsIgnoredWhileLoading) {
     bool ignored;
   };
   const row_t rows[] = {
-      {kCmdExit, false},      {kCmdRotate, false},     {kCmdFind, true},         {kCmdRecentFirst, true},
+      {kCmdExit, false},      {kCmdRotate, true},       {kCmdFind, true},         {kCmdRecentFirst, true},
       {2099, true},           {kCmdUndoFirst, true},   {2299, true},             {2300, false},
       {kCmdCreateKindFirst, false}, {kCmdGdbExport, false}, {kCmdScaleFirst + 5, true}, {kCmdZoomIn, true},
       {kCmdZoomOut, true},    {kCmdFullMap, true},     {kCmdZoomMode, false},    {kCmdAddFile, true},

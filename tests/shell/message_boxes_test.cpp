@@ -1,6 +1,7 @@
 // The real message boxes under Wine: a second thread reads each box and presses a button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -18,6 +19,7 @@ struct seen_box_t {
   bool found = false;
   std::wstring text;
   uint8_t label_flag = 0xFF;
+  RECT rect{};
 };
 
 // Runs `show` here while another thread waits for the "TROVA" box, notes it and presses `button`.
@@ -30,6 +32,7 @@ seen_box_t RunBox(const std::function<void()> &show, int button) {
     seen.found = true;
     seen.text = trova_test::ControlText(box, kBoxTextId);
     seen.label_flag = ModelessLabelActive;
+    GetWindowRect(box, &seen.rect);
     PostMessageW(box, WM_COMMAND, button, 0);
   });
   show();
@@ -55,10 +58,42 @@ TEST(MessageBoxes, LongTextsAreCut) {
   const std::string text(600, 'w');
   seen_box_t warning = RunBox([&] { ShowWarning("%s", text.c_str()); }, IDOK);
   ASSERT_TRUE(warning.found);
-  EXPECT_EQ(warning.text, std::wstring(519, L'w'));
+  EXPECT_TRUE(trova_test::ShownAsWrapped(warning.text, std::wstring(519, L'w')));
   seen_box_t error = RunBox([&] { ShowError("%s", text.c_str()); }, IDOK);
   ASSERT_TRUE(error.found);
-  EXPECT_EQ(error.text, std::wstring(259, L'w'));
+  EXPECT_TRUE(trova_test::ShownAsWrapped(error.text, std::wstring(259, L'w')));
+}
+
+// A path of 200 characters, one word for the system's own line breaking, is broken into lines
+// and the box fits the screen; the text keeps every character.
+TEST(MessageBoxes, ABoxWithALongPathFitsTheScreen) {
+  std::string path = "C:\\Karten";
+  for (int i = 0; path.size() < 200; ++i) path += i % 2 ? "\\Vogtlandkreis" : "\\Neustadt_Sachsen";
+  path.resize(200);
+  const int screen = GetSystemMetrics(SM_CXSCREEN);
+  {
+    // Unbroken, this text alone is wider than the screen.
+    HDC dc = GetDC(nullptr);
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HGDIOBJ old = SelectObject(dc, font);
+    const std::wstring wide(path.begin(), path.end());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    ASSERT_GT(size.cx, screen);
+  }
+  seen_box_t seen = RunBox([&] { ShowError("Can't open file\n%s.", path.c_str()); }, IDOK);
+  ASSERT_TRUE(seen.found);
+  EXPECT_LE(seen.rect.right - seen.rect.left, screen);
+  EXPECT_GE(seen.rect.left, 0);
+  EXPECT_TRUE(trova_test::ShownAsWrapped(seen.text, L"Can't open file\n" + std::wstring(path.begin(), path.end()) + L"."))
+      << seen.text;
+  EXPECT_GT(std::count(seen.text.begin(), seen.text.end(), L'\n'), 1) << "the path is broken too";
 }
 
 TEST(MessageBoxes, ShowErrorRaisesTheLabelFlagAndRestoresIt) {

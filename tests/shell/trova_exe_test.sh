@@ -13,6 +13,8 @@ winmap=$(winepath -w "$map" 2>/dev/null)
 wine reg add "$key" /v RecentF0 /t REG_SZ /d "$winmap" /f >/dev/null
 wine reg add "$key" /v AutoLoadRecent /t REG_DWORD /d 1 /f >/dev/null
 wine reg add "$key" /v SelectMode /t REG_DWORD /d 2 /f >/dev/null
+wine reg add "$key" /v FullScreen /t REG_DWORD /d 0 /f >/dev/null
+wine reg add "$key" /v ShowMiniMap /t REG_DWORD /d 1 /f >/dev/null
 
 ready=$out/trova_run.ready done=$out/trova_run.done
 rm -f "$ready" "$done" "$out/trova_run.png"

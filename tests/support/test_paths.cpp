@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -15,21 +16,34 @@
 
 namespace trova_test {
 
-std::string SharedData(const std::string &relative) { return std::string(TROVA_SHARED_DATA) + "/" + relative; }
+namespace {
 
-std::string TestData(const std::string &relative) { return std::string(TROVA_TEST_DATA) + "/" + relative; }
+// A test that reads a file the checkout lacks stops at once, naming the file: the exception
+// ends the test as a failure, where empty data would run on into asserts or a crash.
+std::string Existing(std::string path) {
+  if (FILE *f = std::fopen(path.c_str(), "rb")) {
+    std::fclose(f);
+    return path;
+  }
+  throw std::runtime_error("test data missing: " + path);
+}
+
+}  // namespace
+
+std::string SharedData(const std::string &relative) { return Existing(std::string(TROVA_SHARED_DATA) + "/" + relative); }
+
+std::string TestData(const std::string &relative) { return Existing(std::string(TROVA_TEST_DATA) + "/" + relative); }
 
 std::vector<unsigned char> ReadFileBytes(const std::string &path) {
   std::vector<unsigned char> bytes;
   FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    ADD_FAILURE() << "cannot open " << path;
-    return bytes;
-  }
+  if (!f) throw std::runtime_error("cannot open " + path);
   unsigned char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  const bool failed = std::ferror(f) != 0;
   std::fclose(f);
+  if (failed) throw std::runtime_error("cannot read " + path);
   return bytes;
 }
 

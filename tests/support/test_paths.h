@@ -4,11 +4,12 @@
 
 namespace trova_test {
 
-// Path of a file in tests/data/external (written by other programs).
+// Path of a file in tests/data/external (written by other programs). A file that is not there
+// throws std::runtime_error naming it, which fails the running test at once.
 std::string SharedData(const std::string &relative);
-// Path of a small fixture in tests/data.
+// Path of a small fixture in tests/data; the same for a missing one.
 std::string TestData(const std::string &relative);
-// Whole contents of a file; fails the current test when it cannot be read.
+// Whole contents of a file; throws std::runtime_error naming it when it cannot be read.
 std::vector<unsigned char> ReadFileBytes(const std::string &path);
 // Writes `bytes` as the whole file; fails the current test when it cannot be written.
 void WriteFileBytes(const std::string &path, const std::string &bytes);

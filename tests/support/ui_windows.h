@@ -46,6 +46,24 @@ inline std::wstring ControlText(HWND dialog, int id) {
   return text;
 }
 
+// True when a message box shows `text` broken into lines to fit the screen: the same characters,
+// with line ends added or in place of blanks, and every line end of the text kept.
+inline bool ShownAsWrapped(const std::wstring &shown, const std::wstring &text) {
+  size_t i = 0, j = 0;
+  while (i < shown.size() && j < text.size()) {
+    if (shown[i] == text[j]) {
+      ++i, ++j;
+    } else if (shown[i] == L'\n' && text[j] == L' ') {
+      ++i, ++j;
+    } else if (shown[i] == L'\n') {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return i == shown.size() && j == text.size();
+}
+
 // The top 240 x 320 of the screen as a 24-bit BMP: the whole screen when the test runs in the
 // handheld's Wine desktop (wine explorer /desktop=TROVA,240x320 test_ui_editing.exe).
 inline void SaveScreen(const char *path) {

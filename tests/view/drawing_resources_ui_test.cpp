@@ -111,6 +111,25 @@ TEST_F(DrawingResources, SharedFontsHaveTheirFacesAndHeights) {
   }
 }
 
+// What the prefix set-up gives the faces the program and the title bars ask for: the tap box in a
+// fixed-width face, the title buttons in Marlett (not its letters in another face).
+TEST_F(DrawingResources, ThePrefixHasTheFacesAskedFor) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(FixedFont));
+  SIZE narrow{}, wide{};
+  GetTextExtentPoint32W(dc, L"iiii", 4, &narrow);
+  GetTextExtentPoint32W(dc, L"WWWW", 4, &wide);
+  EXPECT_EQ(narrow.cx, wide.cx) << "the tap box's face is fixed-width";
+  HFONT marlett = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, SYMBOL_CHARSET, 0, 0, 0, 0, L"Marlett");
+  SelectObject(dc, marlett);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  EXPECT_STREQ(face, L"Marlett");
+  SelectObject(dc, old);
+  DeleteObject(marlett);
+  ReleaseDC(nullptr, dc);
+}
+
 TEST_F(DrawingResources, CursorsAre32PixelsWithTheirHotspots) {
   const struct {
     const char *name;

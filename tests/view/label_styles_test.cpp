@@ -1,6 +1,7 @@
 // Label placement, measuring, angles and what each draw style writes.
 #include "geodesy/units.h"
 #include "render_fixture.h"
+#include "support/map_bytes.h"
 
 namespace {
 
@@ -172,6 +173,54 @@ TEST_F(LabelStyles, ElevationsAreShownInTheUsersUnit) {
     EXPECT_EQ(canvas.calls[0].points[0].y, 62);
   }
   UnitSettings.elevation_unit = 0;
+}
+
+using trova_test::WidenedBytes;
+
+TEST_F(LabelStyles, LabelsAreWrittenInTheLettersOfTheMapsCodePage) {
+  const struct {
+    uint16_t code_page;
+    int32_t coding;
+    std::string stored;
+    int style;
+    const char *op;
+    std::u16string text;
+  } cases[] = {
+      {1252, 9, "T\xF6\xF6l\xF6", 0, "text", u"T\u00F6\u00F6l\u00F6"},
+      {0, 9, "\xC4" "bc", 1, "text", u"\u00C4" "bc"},  // no page named: the default one
+      {1252, 9, "Wei\xDF" "e Elster", 7, "turned", u"Wei\u00DF" "e Elster"},
+      {1251, 9, "\xCC\xEE\xF1\xEA\xE2\xE0", 3, "text", u"\u041C\u043E\u0441\u043A\u0432\u0430"},
+      {1250, 9, "\x8A" "koda", 4, "turned", u"\u0160koda"},
+      {65001, 10, "~[0x2f]B\xC3\xA4" "ren", 13, "shield", u"B\u00E4ren"},
+      {1252, 10, "H\xC3\xB6" "he", 0, "text", u"H\u00F6he"},  // coding 10 is UTF-8 whatever the page
+      {1251, 9, "\x98", 0, "text", u"\xFF98"},  // undefined in 1251: the unit stays as stored
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text.size());
+    TheMap.header.code_page = c.code_page;
+    TheMap.header.label_coding = c.coding;
+    map_object_t &road = Add(kKindPolyline, 0x06, {At(20, 100), At(120, 100)}, WidenedBytes(c.stored).c_str());
+    road.flags |= kObjLabelPlaced;
+    road.label_x = At(70, 100).x;
+    road.label_y = At(70, 100).y;
+    road.label_angle = 0;
+    const CRecordingCanvas canvas = DrawWithStyle(c.style, road);
+    ASSERT_EQ(canvas.calls.size(), 1u);
+    EXPECT_EQ(canvas.calls[0].op, c.op);
+    EXPECT_EQ(canvas.calls[0].text, c.text);
+  }
+}
+
+TEST_F(LabelStyles, AUtf8LabelIsAsWideAsItsLetters) {
+  map_object_t o;
+  o.label = pstring(WidenedBytes("K\xC3\xB6ln K\xC3\xB6ln").c_str());  // 11 bytes, 9 letters
+  MeasureLabel(o);
+  EXPECT_EQ(o.label_width, 9);
+  TheMap.header.code_page = 1252;
+  EXPECT_EQ(ShownLabelWidth(o, TheMap), 9);
+  TheMap.header.label_coding = 10;
+  TheMap.header.code_page = 65001;
+  EXPECT_EQ(ShownLabelWidth(o, TheMap), 7);  // (6 * 9 + 7) / 8
 }
 
 }  // namespace

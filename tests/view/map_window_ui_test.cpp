@@ -17,6 +17,8 @@
 #include "model/map_data.h"
 #include "model/post_load.h"
 #include "model/type_set.h"
+#include "ink_win32.h"
+#include "model/map_text.h"
 #include "support/test_paths.h"
 #include "view/map_scroll.h"
 #include "view/selection.h"
@@ -483,6 +485,62 @@ TEST_F(MapWindowTest, TapBoxInTheDragMode) {
   // A second tap inside the box hides it.
   tap({on.x + 3, on.y + 3});
   EXPECT_EQ(TapBoxPixels(), 0);
+}
+
+// The box over "Caf\u00E9 M\u00FCller" of the 1252 map, and over the same point of the UTF-8 map: its
+// first line is the name as DrawTextW writes it from Unicode in the fixed font.
+TEST_F(MapWindowTest, TapBoxShowsTheMapsLetters) {
+  constexpr COLORREF kPaper = RGB(0xFF, 0xFF, 0xE1);
+  const std::wstring name = L"Caf\u00E9 M\u00FCller ";
+  for (const char *file : {"img/town.img", "img/town-utf8.img"}) {
+    SCOPED_TRACE(file);
+    ClearMapData(TheMap);
+    const auto bytes = trova_test::ReadFileBytes(trova_test::SharedData(file));
+    img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
+    ASSERT_EQ(image.submaps.size(), 1u);
+    static file_ref_t source;
+    BuildImgSubmapMap(image.submaps[0], image.description, static_cast<int32_t>(image.data_offset), &source, TheMap);
+    ASSERT_EQ(FinishLoadedMap(TheMap), 0);
+    ZoomFullMap();
+    ZoomAround(TheView.scale / 4, 120, 134, true);
+    TheView.shown_level = 0;  // where the point is
+    const map_object_t *cafe = nullptr;
+    for (const map_object_t &o : TheMap.lists[kKindPoint].objects)
+      if (DecodeMapText(o.label, TheMap) == pstring(u"Caf\u00E9 M\u00FCller")) cafe = &o;
+    ASSERT_NE(cafe, nullptr);
+    CenterViewOn({cafe->points[0].x, cafe->points[0].y});
+    RedrawMap();
+    Pump();
+    const int x = MapXToScreen(cafe->points[0].x), y = MapYToScreen(cafe->points[0].y);
+    ASSERT_EQ(HitTestAt(x, y, nullptr).object, cafe);
+    // The pointer where the stylus is: a move the system reports elsewhere would end the box.
+    POINT screen = {x, y};
+    ClientToScreen(MapWindow, &screen);
+    SetCursorPos(screen.x, screen.y);
+    Pump();
+    SendMessageW(MapWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+    SendMessageW(MapWindow, WM_LBUTTONUP, 0, At(x, y));
+    Pump();
+    HDC dc = GetDC(MapWindow);
+    RECT box = {240, 268, -1, -1};
+    for (int py = 0; py < 268; ++py)
+      for (int px = 0; px < 240; ++px)
+        if (GetPixel(dc, px, py) == kPaper)
+          box = {std::min<LONG>(box.left, px), std::min<LONG>(box.top, py), std::max<LONG>(box.right, px),
+                 std::max<LONG>(box.bottom, py)};
+    ASSERT_GE(box.right, 0) << "no tap box";
+    HGDIOBJ old = SelectObject(dc, static_cast<HFONT>(FixedFont));
+    SIZE line;
+    GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &line);
+    SelectObject(dc, old);
+    const view_test::ink_t shown = view_test::InkOf(dc, RECT{box.left, box.top, box.right, box.top + line.cy}, kPaper);
+    ReleaseDC(MapWindow, dc);
+    const view_test::ink_t want = view_test::DrawnByTheSystem(static_cast<HFONT>(FixedFont), RGB(0, 0, 0), kPaper, name);
+    EXPECT_TRUE(shown == want) << shown.width << "x" << shown.height << " " << want.width << "x" << want.height;
+    SendMessageW(MapWindow, WM_LBUTTONDOWN, MK_LBUTTON, At(box.left + 3, box.top + 3));
+    SendMessageW(MapWindow, WM_LBUTTONUP, 0, At(box.left + 3, box.top + 3));
+    Pump();
+  }
 }
 
 TEST_F(MapWindowTest, MiniMapShowsTheWholeMapAndATapMovesTheView) {

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "formats/garmin/img_decoder.h"
 #include "formats/garmin/img_map.h"
 #include "model/garmin_types.h"
 #include "model/map_data.h"
 #include "model/post_load.h"
+#include "ink_win32.h"
 #include "support/test_paths.h"
 #include "view/dd_bitmap_win32.h"
 #include "program_drawing_win32.h"
@@ -21,6 +24,11 @@
 #include "view/view_win32.h"
 
 namespace {
+
+using view_test::DrawnByTheSystem;
+using view_test::ink_t;
+using view_test::InkOf;
+using view_test::Widened;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
@@ -68,6 +76,12 @@ class RenderPixels : public ::testing::Test {
     RenderMap(TheMap, bitmap_.dc(), visible);
   }
   COLORREF Pixel(int x, int y) { return GetPixel(bitmap_.dc(), x, y); }
+  std::vector<COLORREF> Picture() {
+    std::vector<COLORREF> p;
+    for (int y = 0; y < 268; ++y)
+      for (int x = 0; x < 240; ++x) p.push_back(Pixel(x, y));
+    return p;
+  }
 
   CDDBitmap bitmap_{240, 268};
 };
@@ -156,6 +170,69 @@ TEST_F(RenderPixels, AMapWrittenByAnotherProgramDraws) {
   for (int y = 0; y < 268; ++y)
     for (int x = 0; x < 240; ++x) inked += Pixel(x, y) != kWhite;
   EXPECT_GT(inked, 200);  // lines, areas and icons of the three kinds
+  ClearMapData(TheMap);
+}
+
+TEST_F(RenderPixels, LabelsShowTheMapsLettersNotBoxes) {
+  const struct {
+    uint16_t code_page;
+    int32_t coding;
+    std::string stored;
+    std::wstring shown;
+  } cases[] = {
+      {1252, 9, "T\xF6\xF6l\xF6", L"T\u00F6\u00F6l\u00F6"},
+      {1252, 9, "Wei\xDF" "e", L"Wei\u00DF" "e"},
+      {0, 9, "\xC4" "bc", L"\u00C4" "bc"},
+      {1251, 9, "\xCC\xEE\xF1\xEA\xE2\xE0", L"\u041C\u043E\u0441\u043A\u0432\u0430"},
+      {65001, 10, "\xC5\x81\xC3\xB3" "d\xC5\xBA", L"\u0141\u00F3d\u017A"},  // UTF-8, beyond any one 8-bit page
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code_page << " " << c.stored);
+    ClearMapData(TheMap);
+    TheMap.type_set = &GarminTypeSet;
+    TheMap.bounds = {0.0f, 0.0f, 1.0f, 1.0f};
+    TheMap.header.code_page = c.code_page;
+    TheMap.header.label_coding = c.coding;
+    const std::wstring stored = Widened(c.stored);
+    // The icon far from its label, so that only the label is in the area read back.
+    map_object_t &cafe = Add(kKindPoint, 0x2a00, {At(200, 240)}, reinterpret_cast<const char16_t *>(stored.c_str()));
+    cafe.label_x = At(20, 60).x;
+    cafe.label_y = At(20, 60).y;
+    Render();
+    const type_desc_t *type = FindTypeDesc(&GarminTypeSet, 0x2a00, kKindPoint);
+    HFONT font = static_cast<HFONT>(type->label_font && *type->label_font ? *type->label_font : UiFont);
+    const ink_t drawn = InkOf(bitmap_.dc(), RECT{0, 40, 180, 120}, kWhite);
+    ASSERT_GT(drawn.width, 0) << "no label drawn";
+    const ink_t want = DrawnByTheSystem(font, type->label_color, kWhite, c.shown);
+    EXPECT_TRUE(drawn == want) << drawn.width << "x" << drawn.height << " " << want.width << "x" << want.height;
+    EXPECT_FALSE(drawn == DrawnByTheSystem(font, type->label_color, kWhite, stored)) << "the stored units draw otherwise";
+  }
+}
+
+// mkgmap compiled one map in code page 1252 and with UTF-8 labels: the two draw one picture.
+TEST_F(RenderPixels, EightBitAndUtf8ImagesOfOneMapDrawOnePicture) {
+  std::vector<COLORREF> pictures[2];
+  const char *files[2] = {"img/town.img", "img/town-utf8.img"};
+  for (int i = 0; i < 2; ++i) {
+    ClearMapData(TheMap);
+    const auto bytes = trova_test::ReadFileBytes(trova_test::SharedData(files[i]));
+    img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
+    ASSERT_EQ(image.submaps.size(), 1u);
+    static file_ref_t source;
+    source.name = u"town.img";
+    BuildImgSubmapMap(image.submaps[0], image.description, static_cast<int32_t>(image.data_offset), &source,
+                      TheMap);
+    ASSERT_EQ(FinishLoadedMap(TheMap), 0);
+    TheView.scale = 4.0f;
+    TheView.shown_level = 0;
+    UpdateViewTransform();
+    CenterViewOn({12.109f, 50.5f});
+    Render();
+    pictures[i] = Picture();
+  }
+  int differing = 0;
+  for (size_t p = 0; p < pictures[0].size(); ++p) differing += pictures[0][p] != pictures[1][p];
+  EXPECT_EQ(differing, 0);
   ClearMapData(TheMap);
 }
 

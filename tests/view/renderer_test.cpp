@@ -1,7 +1,12 @@
 // What the renderer draws, where and with which resource, on a recording canvas.
 #include <thread>
 
+#include "formats/garmin/img_decoder.h"
+#include "formats/garmin/img_map.h"
 #include "formats/loader_flags.h"
+#include "model/post_load.h"
+#include "support/test_paths.h"
+#include "view/scales.h"
 #include "model/object_extra.h"
 #include "model/wtr_records.h"
 #include "render_fixture.h"
@@ -254,6 +259,44 @@ TEST_F(Renderer, LoadInterruptStopsBeforeTheLabelPass) {
   LoadInterrupt = 0;
   EXPECT_TRUE(canvas.calls.empty());
   EXPECT_EQ(canvas.ends, 1);
+}
+
+// mkgmap compiled one map in code page 1252 and with UTF-8 labels: at every scale both draw the
+// same calls with the same letters, thinned alike.
+TEST_F(Renderer, EightBitAndUtf8ImagesOfOneMapDrawTheSame) {
+  auto load = [](const char *name) {
+    ClearMapData(TheMap);
+    TheMap.type_set = &GarminTypeSet;
+    const auto bytes = trova_test::ReadFileBytes(trova_test::SharedData(name));
+    img_image_t image = DecodeImgFile(bytes.data(), bytes.size());
+    static file_ref_t source;
+    if (image.submaps.size() != 1) return false;
+    BuildImgSubmapMap(image.submaps[0], image.description, static_cast<int32_t>(image.data_offset), &source, TheMap);
+    return FinishLoadedMap(TheMap) == 0;
+  };
+  auto draw = [this](float scale) {
+    TheView.scale = scale;
+    TheView.shown_level = 0;
+    UpdateViewTransform();
+    CenterViewOn({12.11f, 50.50f});
+    std::vector<std::pair<std::string, std::u16string>> calls;
+    for (const view_test::drawn_t &d : Render().calls)
+      calls.emplace_back(d.op + " " + std::to_string(d.points.empty() ? -1 : d.points[0].x), d.text);
+    return calls;
+  };
+  const float scales[] = {2.0f, 5.0f, 20.0f, 55.0f};  // at 55 m a pixel the river shows: 12 letters, 13 bytes
+  std::vector<std::pair<std::string, std::u16string>> western[4];
+  ASSERT_TRUE(load("img/town.img"));
+  for (int i = 0; i < 4; ++i) western[i] = draw(scales[i]);
+  ASSERT_TRUE(load("img/town-utf8.img"));
+  size_t letters = 0;
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(scales[i]);
+    const auto unicode = draw(scales[i]);
+    EXPECT_EQ(unicode, western[i]);
+    for (const auto &call : unicode) letters += call.second.find(u'\u00FC') != std::u16string::npos;
+  }
+  EXPECT_GT(letters, 0u) << "\u00FC of M\u00FCller and J\u00FCrgen drawn";
 }
 
 TEST(NightView, SwitchesColoursAndTheDrawingSetUnderMapLock) {

@@ -1,6 +1,9 @@
 #include "view/view_state.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "foundation/geometry.h"
 #include "view_fixture.h"
@@ -179,6 +182,38 @@ TEST_F(ViewState, VisibleRectangleIsTheWindowInDegrees) {
   EXPECT_EQ(place.left, r.x0);
   EXPECT_EQ(place.bottom, r.y0);
   EXPECT_EQ(place.client_height, 268);
+}
+
+TEST_F(ViewState, EveryPressOfRotateTurnsAQuarterAndTheFourthComesBackNorthUp) {
+  TheView.rotate = 0;
+  std::vector<long> degrees;
+  for (int press = 0; press < 8; ++press) {
+    Rotate90();
+    EXPECT_EQ(TheView.rotate, 1);
+    degrees.push_back(std::lround(TheMap.rotation_angle * 180.0 / 3.14159265358979 / 10) * 10);
+  }
+  EXPECT_EQ(degrees, (std::vector<long>{90, 180, 270, 0, 90, 180, 270, 0}));
+  EXPECT_EQ(trova_test::TakeServiceCalls().size(), 8u);  // a RedrawMap each
+}
+
+// The loader's rendering and the GPS threads read the angle under MapLock.
+TEST_F(ViewState, RotateWaitsForMapLock) {
+  std::atomic<bool> turned{false};
+  std::thread presser;
+  {
+    EnterLock(&MapLock);
+    cs_lock guard(&MapLock);
+    presser = std::thread([&] {
+      Rotate90();
+      turned = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(turned.load());
+    EXPECT_EQ(TheMap.rotation_angle, 0.0f);
+  }
+  presser.join();
+  EXPECT_TRUE(turned.load());
+  EXPECT_FLOAT_EQ(TheMap.rotation_angle, 1.57f);
 }
 
 }  // namespace

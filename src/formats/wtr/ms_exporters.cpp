@@ -12,6 +12,7 @@
 #include "foundation/format_text.h"
 #include "model/map_data.h"
 #include "model/map_object.h"
+#include "model/map_text.h"
 #include "model/object_extra.h"
 #include "model/type_set.h"
 #include "model/wtr_records.h"
@@ -82,8 +83,8 @@ using written_names_t = std::map<const map_object_t *, pstring>;
 // Points of the element whose reference is null (intermediate points) are not written. A
 // reference to a waypoint that is not in the file is left out, so the file never names a
 // waypoint it lacks.
-ms_route_t RouteOf(const map_object_t &o, const object_element_t &e, const written_names_t &written,
-                   name_counter_t &counter) {
+ms_route_t RouteOf(const map_data_t &map, const map_object_t &o, const object_element_t &e,
+                   const written_names_t &written, name_counter_t &counter) {
   ms_route_t r;
   r.name = MakeUniqueName(o.label, counter);
   const route_info_t *rec = RecordOf<route_info_t>(o);
@@ -97,7 +98,8 @@ ms_route_t RouteOf(const map_object_t &o, const object_element_t &e, const writt
     auto it = written.find(w);
     if (it == written.end()) {
       LogWarning("Route \"%s\": waypoint \"%s\" is not exported and is left out of the route.",
-                 ToUtf8(o.label.c_str()).c_str(), ToUtf8(w->label.c_str()).c_str());
+                 ToUtf8(DecodeMapText(o.label, map).c_str()).c_str(),
+                 ToUtf8(DecodeMapText(w->label, map).c_str()).c_str());
       continue;
     }
     ms_route_waypoint_t rw;
@@ -197,7 +199,7 @@ bool WriteGdbFile(COutputFile &file, map_data_t &map) {
       for (size_t i = 0; i < o.elements.size(); ++i)
         if (!o.elements[i].deleted) Put(out, EncodeGdbTrack(TrackOf(o, o.elements[i], i == 0, tracks), &notes));
     } else if (!o.elements.empty() && !o.elements[0].deleted) {
-      Put(out, EncodeGdbRoute(RouteOf(o, o.elements[0], written, routes), &notes));
+      Put(out, EncodeGdbRoute(RouteOf(map, o, o.elements[0], written, routes), &notes));
     }
   }
   return Finish(out, notes);

@@ -85,6 +85,51 @@ bool BuildButtons(menu_bar_t &bar, const SHMENUBARINFO &info, HWND window) {
   return true;
 }
 
+// On the handheld the menu bar and the top-most windows a program owns stay above it, whatever
+// is tapped. Wine's desktop can raise an owner over the windows it owns when the owner is
+// activated, moved or tapped, so after each such change they are put back on top, the menu bars
+// first. The owner's subclass posts the request, so that it runs after what the system does at
+// the end of the change.
+constexpr UINT_PTR kKeepAboveSubclass = 0x7E0A;
+constexpr UINT kMsgKeepAbove = WM_APP + 0x3E0;
+constexpr wchar_t kBarProp[] = L"trova_menubar";
+
+void PutOwnedWindowsOnTop(HWND owner) {
+  // A disabled owner has a modal dialog or box in front, with a menu bar of its own.
+  if (!IsWindow(owner) || !IsWindowEnabled(owner)) return;
+  struct found_t {
+    HWND owner;
+    std::vector<HWND> bars, others;
+  } found{owner, {}, {}};
+  EnumThreadWindows(
+      GetWindowThreadProcessId(owner, nullptr),
+      [](HWND window, LPARAM data) -> BOOL {
+        return GuardedCall(TRUE, [&] {
+          auto &f = *reinterpret_cast<found_t *>(data);
+          if (GetWindow(window, GW_OWNER) != f.owner || !IsWindowVisible(window) ||
+              !(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            return TRUE;
+          wchar_t name[32];
+          const bool bar = GetClassNameW(window, name, 32) && lstrcmpW(name, kMenuBarClass) == 0;
+          (bar ? f.bars : f.others).push_back(window);
+          return TRUE;
+        });
+      },
+      reinterpret_cast<LPARAM>(&found));
+  // Top-most already in the system's eyes: taken out of the band and put back, so that the
+  // picture follows.
+  constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+  for (const auto *list : {&found.bars, &found.others})
+    for (HWND window : *list) {
+      SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
+      SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
+    }
+}
+
+void RequestOwnedWindowsOnTop(HWND owner) {
+  if (HWND bar = static_cast<HWND>(GetPropW(owner, kBarProp))) PostMessageW(bar, kMsgKeepAbove, 0, 0);
+}
+
 LRESULT OnDropDown(HWND window, menu_bar_t &bar, NMTOOLBARW *note) {
   int index = bar.menu ? SubmenuIndex(bar, note->iItem) : -1;
   if (index < 0) return SendMessageW(bar.owner, WM_NOTIFY, note->hdr.idFrom, reinterpret_cast<LPARAM>(note));
@@ -129,6 +174,13 @@ LRESULT CALLBACK MenuBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       break;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_PARENTNOTIFY:
+      // A tap on one of the bar's buttons.
+      if (bar && LOWORD(wparam) == WM_LBUTTONDOWN) RequestOwnedWindowsOnTop(bar->owner);
+      break;
+    case kMsgKeepAbove:
+      if (bar) PutOwnedWindowsOnTop(bar->owner);
+      return 0;
     default:
       if (!bar) break;
       if (message == SHCMBM_GETMENU) return reinterpret_cast<LRESULT>(bar->menu);
@@ -142,6 +194,26 @@ LRESULT CALLBACK MenuBarProc(HWND window, UINT message, WPARAM wparam, LPARAM lp
       break;
   }
   return DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT CALLBACK KeepAboveSubclassProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id,
+                                       DWORD_PTR) {
+  const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+  GuardedCall(0, [&] {
+    switch (message) {
+      case WM_WINDOWPOSCHANGED:
+      case WM_ACTIVATE:
+      case WM_PARENTNOTIFY:
+        RequestOwnedWindowsOnTop(window);
+        break;
+      case WM_NCDESTROY:
+        RemovePropW(window, kBarProp);
+        RemoveWindowSubclass(window, KeepAboveSubclassProc, id);
+        break;
+    }
+    return 0;
+  });
+  return result;
 }
 
 bool RegisterMenuBarClass() {
@@ -227,9 +299,11 @@ BOOL SHCreateMenuBar(SHMENUBARINFO *info) {
   bar->owner = info->hwndParent;
   int width = GetSystemMetrics(SM_CXSCREEN);
   int height = GetSystemMetrics(SM_CYSCREEN);
-  // Owned by the parent, along the bottom of the screen; taps on it leave the parent active.
-  HWND window = CreateWindowExW(WS_EX_NOACTIVATE, kMenuBarClass, L"", WS_POPUP, 0, height - kMenuBarHeight, width,
-                                kMenuBarHeight, info->hwndParent, nullptr, GetModuleHandleW(nullptr), bar);
+  // Owned by the parent, along the bottom of the screen, above the program; taps on it leave the
+  // parent active.
+  HWND window = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOPMOST, kMenuBarClass, L"", WS_POPUP, 0,
+                                height - kMenuBarHeight, width, kMenuBarHeight, info->hwndParent, nullptr,
+                                GetModuleHandleW(nullptr), bar);
   if (!window) {
     delete bar;
     return FALSE;
@@ -241,6 +315,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO *info) {
   // Shown without taking the activation, as it never takes it later.
   if (!(info->dwFlags & SHCMBF_HIDDEN)) ShowWindow(window, SW_SHOWNOACTIVATE);
   info->hwndMB = window;
+  SetPropW(info->hwndParent, kBarProp, window);
+  SetWindowSubclass(info->hwndParent, KeepAboveSubclassProc, kKeepAboveSubclass, 0);
   return TRUE;
 }
 

@@ -168,10 +168,11 @@ TEST(Exporters, RouteThroughAWaypointThatIsNotWrittenLeavesItOut) {
   map_object_t &gosel = *std::find_if(map.lists[0].objects.begin(), map.lists[0].objects.end(),
                                       [](const map_object_t &o) { return Latin1(o.label) == "Gosel"; });
   gosel.flags |= kObjDeleted;
+  gosel.label = pstring(u"G\xFFF6sel");  // the warning quotes it in the map's letters
   ClearMessageLog();
   bytes_t file = Written(WriteGdbFile, map);
   EXPECT_EQ(ToUtf8(CopyMessageLog().c_str()),
-            "WARNING: Route \"NARVA-Leipzig\": waypoint \"Gosel\" is not exported and is left out of the route.");
+            "WARNING: Route \"NARVA-Leipzig\": waypoint \"G\u00F6sel\" is not exported and is left out of the route.");
   map_data_t back;
   ASSERT_EQ(LoadBytes(file, ms_format_t::kGdb, &back), kLoadDone);
   EXPECT_EQ(back.lists[0].objects.size(), 8u);
