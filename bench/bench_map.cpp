@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -43,4 +44,15 @@ void LoadBenchMap(map_data_t &map) {
   const std::vector<unsigned char> &bytes = BenchMapBytes();
   CTxtLoader loader;
   if (LoadIntoMap(map, bytes.data(), bytes.size(), u"bench.mp", loader) != kLoadDone) std::abort();
+}
+
+void LoadBenchMapAsTheMap() {
+  static bool loaded = [] {
+    auto map = std::make_unique<map_data_t>();
+    LoadBenchMap(*map);
+    SwapMapData(TheMap, *map);
+    BuildObjectIndex(TheMap);
+    return true;
+  }();
+  (void)loaded;
 }

@@ -15,3 +15,5 @@ const std::vector<unsigned char> &BenchMapBytes();
 // Loads the map into `map` as the program does (loader, then the post-load pass); the Garmin
 // type set is registered first.
 void LoadBenchMap(map_data_t &map);
+// Once per process: the map swapped into TheMap as the loader thread does, its index built.
+void LoadBenchMapAsTheMap();

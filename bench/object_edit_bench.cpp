@@ -31,15 +31,8 @@ constexpr int kSteps = 2000;
 constexpr int kRounds = 5;
 
 void LoadBenchMapOnce() {
-  static bool loaded = [] {
-    // With the Garmin types, so that polygons are measured, ordered and labelled as in the program.
-    auto map = std::make_unique<map_data_t>();
-    LoadBenchMap(*map);
-    SwapMapData(TheMap, *map);
-    BuildObjectIndex(TheMap);
-    return true;
-  }();
-  (void)loaded;
+  // With the Garmin types, so that polygons are measured, ordered and labelled as in the program.
+  LoadBenchMapAsTheMap();
   ClearActionHistory();
   Selection.clear();
   trova_test::TakeServiceCalls();

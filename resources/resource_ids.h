@@ -88,6 +88,14 @@
 #define IDS_POLYGON_ITEM 13
 #define IDS_DELETE_GROUP 17
 #define IDS_CHANGE_TYPE_GROUP 40
+#define IDS_MOVE_GROUP 28
+#define IDS_SET_LEVELS_GROUP 29
+#define IDS_CHANGE_CITY_GROUP 30
+#define IDS_CONVERT_GROUP 31
+#define IDS_EXTEND_LEVEL_PROMPT 32
+#define IDS_CHANGE_LABEL_GROUP 41
+#define IDS_CHANGE_STREET_GROUP 42
+#define IDS_CHANGE_ZIP_GROUP 43
 #define IDS_METRES 1100
 #define IDS_FEET 1101
 #define IDS_KILOMETRES 1102
@@ -96,6 +104,8 @@
 
 // Menu bars, menus, bitmaps and icons.
 #define IDM_MAIN_MENU_BAR 620
+// The tool modes' context menus (view/modes/mode_menus.h names the submenus).
+#define IDM_MODE_MENUS 101
 #define IDB_MENU_BAR 100
 #define IDB_BROWSER_TREE 630
 #define IDI_PROGRAM 610

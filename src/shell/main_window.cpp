@@ -24,9 +24,9 @@
 #include "shell/hardware_keys_win32.h"
 #include "shell/dialog_commands_win32.h"
 #include "shell/menu_state.h"
-#include "shell/pending_view_win32.h"
 #include "view/drawing_resources.h"
 #include "view/map_window_win32.h"
+#include "view/modes/create_mode.h"
 #include "view/modes/mouse_modes.h"
 #include "shell/shell_internal_win32.h"
 #include "shell/shell_services.h"
@@ -109,7 +109,7 @@ void ShowDropDown(HWND window, NMTOOLBARW *note) {
     AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(popup, MF_STRING, kCmdCreateKindFirst + 3, L"WayPoint");
     AppendMenuW(popup, MF_STRING, kCmdCreateKindFirst + 4, L"Route");
-    UINT mark = kCmdCreateKindFirst + (CreateWtrKind ? CreateWtrKind + 2 : CreateKind());
+    UINT mark = kCmdCreateKindFirst + (CreateWtrKind ? CreateWtrKind + 2 : GetCreateKind());
     CheckMenuRadioItem(popup, kCmdCreateKindFirst, kCmdCreateKindFirst + 5, mark, MF_BYCOMMAND);
   } else if (note->iItem == kCmdUndo || note->iItem == kCmdRedo) {
     const auto &list = note->iItem == kCmdUndo ? UndoList : RedoList;
@@ -218,6 +218,10 @@ void OnCommand(HWND window, UINT command) {
         ClearSelection();
       }
       return ForwardEscapeToMode();
+    case kCmdEnter:
+      return ForwardEnterToMode();
+    case kCmdBackspace:
+      return ForwardBackspaceToMode();
     case kCmdFullScreen:
       return ToggleFullScreen();
     case kCmdUndo:

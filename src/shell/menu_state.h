@@ -36,6 +36,9 @@ enum : uint32_t {
   kCmdOptions = 33304,
   kCmdEscape = 33305,
   kCmdGps = 34007,
+  // Enter and Backspace of the tool modes.
+  kCmdEnter = 34037,
+  kCmdBackspace = 34038,
   kCmdExport = 34011,
   kCmdGoTo = 34026,
   kCmdAbout = 34072,

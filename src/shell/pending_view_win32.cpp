@@ -1,11 +1,12 @@
-// Stand-ins until the create mode lands.
-#include "shell/pending_view_win32.h"
+// Stand-ins until the map data dialogs and the object sheet land: they answer Cancel.
+#include <set>
 
-#include "view/view_services.h"
+#include "shell/shell_services.h"
 
-namespace {
-int32_t CreateKindValue = 0;
-}  // namespace
-
-void SetCreateKind(int32_t kind) { CreateKindValue = kind; }
-int32_t CreateKind() { return CreateKindValue; }
+bool SelectCityDialog(city_t *&) { return false; }
+bool SelectZipDialog(zip_t *&) { return false; }
+bool SelectLevelsDialog(std::set<int> &) { return false; }
+bool EditPointsAsText(map_object_t *, int32_t) { return false; }
+void ObjectPropertiesSheet(map_object_t *) {}
+void ImagePropertiesSheet(const selection_item_t &) {}
+void ShowLabelEditor() {}

@@ -3,11 +3,18 @@
 // in the shell's window code; native tests link the recording fake of tests/support.
 #include <atomic>
 #include <cstdint>
+#include <set>
 
 #include "foundation/format_text.h"
+#include "foundation/geometry_types.h"
 
 struct type_set_t;
 class COutOfMemory;
+class pstring;
+struct city_t;
+struct zip_t;
+struct map_object_t;
+struct selection_item_t;
 
 // Message boxes owned by the main window, titled "TROVA". The format is a printf-style UTF-8
 // literal; text from files or the user goes in as an argument. The text is cut to 519 units
@@ -32,6 +39,15 @@ constexpr uint32_t kStrPolygon = 1132;
 // Names of the history entries of grouped edits.
 constexpr uint32_t kStrDeleteGroup = 17;
 constexpr uint32_t kStrChangeTypeGroup = 40;
+constexpr uint32_t kStrMoveGroup = 28;
+constexpr uint32_t kStrSetLevelsGroup = 29;
+constexpr uint32_t kStrChangeCityGroup = 30;
+constexpr uint32_t kStrConvertGroup = 31;
+constexpr uint32_t kStrChangeLabelGroup = 41;
+constexpr uint32_t kStrChangeStreetGroup = 42;
+constexpr uint32_t kStrChangeZipGroup = 43;
+// The prompt of "Extend All Elements up to Level...".
+constexpr uint32_t kStrExtendLevelPrompt = 32;
 // Unit names of the scale menus and the ruler.
 constexpr uint32_t kStrMetres = 1100;
 constexpr uint32_t kStrFeet = 1101;
@@ -62,3 +78,30 @@ type_set_t *GetDefaultTypeSet();
 extern std::atomic<uint8_t> OptionSnapToGrid;
 // Editing modes stick a tapped point to a neighbouring object's vertex or point while it is 1.
 extern std::atomic<uint8_t> OptionStick;
+
+// Dialogs over the main window that the tool modes open. Each is true when the user confirmed,
+// the value then holding what was chosen, and false otherwise with the value unchanged.
+// The "Input Box": one whole number.
+bool RunInputBox(uint32_t &value, const char16_t *prompt);
+// The one-line "Edit" dialog under the caption.
+bool EditTextDialog(pstring &text, const char16_t *caption);
+// "Go to Position" on one point.
+bool GoToPositionDialog(point_t &point);
+// "Rectangle Properties" on MaskRect.
+bool RectanglePropertiesDialog();
+// The pickers of TheMap's cities and zip codes (null: none).
+bool SelectCityDialog(city_t *&city);
+bool SelectZipDialog(zip_t *&zip);
+// "Select Levels" edits the set.
+bool SelectLevelsDialog(std::set<int> &levels);
+// "Change Object Type" for the kind, starting from the code.
+bool ChangeObjectTypeDialog(int kind, uint16_t &code);
+// "Edit Type" and "Convert to ..." on the selection: the type dialog, then the change.
+void EditSelectionType();
+void ChangeSelectionTypeForKind(int kind);
+// The points of an element as text, or a point item's position; true when something changed.
+bool EditPointsAsText(map_object_t *object, int32_t element);
+// The property sheets, and the label editor of the one selected object.
+void ObjectPropertiesSheet(map_object_t *object);
+void ImagePropertiesSheet(const selection_item_t &item);
+void ShowLabelEditor();

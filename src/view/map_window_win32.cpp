@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "foundation/cs_lock.h"
 #include "foundation/settings.h"
@@ -22,9 +24,11 @@
 #include "platform/win32/wide_text.h"
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
+#include "view/dd_bitmap_win32.h"
 #include "view/drawing_resources.h"
 #include "view/icon_pixels_win32.h"
 #include "view/map_scroll.h"
+#include "view/modes/mode_menus.h"
 #include "view/modes/mouse_modes.h"
 #include "view/overlays.h"
 #include "view/view_services.h"
@@ -488,6 +492,68 @@ class map_window_host_t : public mode_host_t {
   }
   void *MakeSolidBrush(uint32_t color) override { return CreateSolidBrush(color); }
   void DeleteDrawObject(void *object) override { DeleteObject(static_cast<HGDIOBJ>(object)); }
+  void DrawLines(void *dc, const screen_point_t *points, const int32_t *counts, int32_t lines, uint32_t color,
+                 int32_t width, bool xor_mode) override {
+    std::vector<DWORD> sizes;
+    std::vector<POINT> p;
+    for (int32_t i = 0; i < lines; ++i) {
+      if (counts[i] >= 2) {
+        sizes.push_back(static_cast<DWORD>(counts[i]));
+        for (int32_t k = 0; k < counts[i]; ++k) p.push_back({points[k].x, points[k].y});
+      }
+      points += counts[i];
+    }
+    if (sizes.empty()) return;
+    HDC hdc = static_cast<HDC>(dc);
+    HPEN pen = CreatePen(PS_SOLID, width, color);
+    HGDIOBJ old = SelectObject(hdc, pen);
+    const int rop = SetROP2(hdc, xor_mode ? R2_XORPEN : R2_COPYPEN);
+    PolyPolyline(hdc, p.data(), sizes.data(), static_cast<DWORD>(sizes.size()));
+    SetROP2(hdc, rop);
+    SelectObject(hdc, old);
+    DeleteObject(pen);
+  }
+  void RepaintRect(const mode_rect_t &rect) override {
+    if (!MapWindow) return;
+    const RECT r = {rect.left, rect.top, rect.right, rect.bottom};
+    InvalidateRect(MapWindow, &r, FALSE);
+    UpdateWindow(MapWindow);
+  }
+  void TrackModeMenu(int32_t submenu, const std::vector<menu_item_state_t> &states) override {
+    // Loaded for each use, so that the menu is in the language chosen now.
+    HMENU menu = LoadMenuW(ResourceModule(), MAKEINTRESOURCEW(kModeMenuResource));
+    if (!menu) return;
+    if (HMENU popup = GetSubMenu(menu, submenu)) {
+      for (const menu_item_state_t &s : states)
+        EnableMenuItem(popup, s.command, MF_BYCOMMAND | (s.enabled ? MF_ENABLED : MF_GRAYED));
+      TrackPopupAtCursor(popup);
+    }
+    DestroyMenu(menu);
+  }
+  void DrawImagePreview(const std::vector<const image_t *> &images, const rect_t &area, int32_t x_offset,
+                        int32_t y_offset, int32_t x, int32_t y) override {
+    if (!MapWindow) return;
+    if (!Preview) Preview = std::make_unique<CDDBitmap>(kPreviewSize, kPreviewSize);
+    HDC dc = Preview->dc();
+    if (!dc) return;
+    const RECT all = {0, 0, kPreviewSize, kPreviewSize};
+    FillRect(dc, &all, static_cast<HBRUSH>(BackgroundBrush ? BackgroundBrush : GetStockObject(WHITE_BRUSH)));
+    const view_placement_t view = GetViewPlacement();
+    for (const image_t *image : images) DrawAttachedImage(*image, dc, view, area, x_offset, y_offset);
+    HDC window = GetDC(MapWindow);
+    BitBlt(window, x, y, kPreviewSize, kPreviewSize, dc, 0, 0, SRCCOPY);
+    ReleaseDC(MapWindow, window);
+  }
+  void FreeImagePreview() override { Preview.reset(); }
+  screen_point_t DoubleClickSize() override {
+    return {GetSystemMetrics(SM_CXDOUBLECLK), GetSystemMetrics(SM_CYDOUBLECLK)};
+  }
+  uint32_t DoubleClickTime() override { return GetDoubleClickTime(); }
+
+ private:
+  static constexpr int32_t kPreviewSize = 400;
+  // The select mode's picture of the images it drags, made on first use.
+  std::unique_ptr<CDDBitmap> Preview;
 };
 map_window_host_t WindowHost;
 

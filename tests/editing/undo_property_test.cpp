@@ -27,6 +27,8 @@
 #include "model/wtr_records.h"
 #include "support/fake_bitmap.h"
 #include "test_type_sets.h"
+#include "view/modes/mode_menus.h"
+#include "view/modes/select_mode.h"
 
 using namespace editing_test;
 
@@ -605,8 +607,55 @@ class PropertyTest : public EditingTest {
     }
   }
 
+  // One of the select mode's grouped commands over a selection of whole objects and parts, its
+  // dialog answered. It draws from a stream of its own, so that the other steps make the
+  // choices they made before it was added.
+  void RandomSelectModeGroup() {
+    Selection.clear();
+    for (unsigned n = 1 + mode_rng() % 3; n > 0; --n) {
+      map_object_t *o = NthObject(static_cast<unsigned>(mode_rng() % 3), mode_rng());
+      if (!o) continue;
+      const size_t parts = Parts(*o);
+      Selection.push_back(WholeObject(o, mode_rng() % 2 || !parts ? -1 : static_cast<int32_t>(mode_rng() % parts)));
+    }
+    static const char16_t *const kTexts[] = {u"", u"A", u"B"};
+    const char16_t *text = kTexts[mode_rng() % 3];
+    switch (mode_rng() % 7) {
+      case 0: MoveSelectedItems({0.25f, -0.5f}); return;
+      case 1:
+        trova_test::QueueTextAnswer(true, text);
+        SelectModeObject.OnCommand(kCmdObjectLabel);
+        return;
+      case 2:
+        trova_test::QueueNumberAnswer(true, static_cast<uint32_t>(mode_rng() % 6));
+        SelectModeObject.OnCommand(kCmdExtendToLevel);
+        return;
+      case 3: {
+        city_t *city = TheMap.cities.empty() || mode_rng() % 2 ? nullptr : &TheMap.cities.front();
+        trova_test::QueueCityAnswer(true, city);
+        SelectModeObject.OnCommand(kCmdObjectCity);
+        return;
+      }
+      case 4:
+        trova_test::QueueZipAnswer(true, nullptr);
+        SelectModeObject.OnCommand(kCmdObjectZip);
+        return;
+      case 5:
+        trova_test::QueueTextAnswer(true, text);
+        SelectModeObject.OnCommand(kCmdObjectStreet);
+        return;
+      default:
+        trova_test::QueueLevelsAnswer(true, {static_cast<int>(mode_rng() % 2), 2});
+        trova_test::QueueTypeAnswer(true, static_cast<uint16_t>(1 + mode_rng() % 4));
+        SelectModeObject.OnCommand(mode_rng() % 2 ? kCmdWtrToPolyline : kCmdWtrToPoint);
+        return;
+    }
+  }
+
   void RandomStep() {
-    if (rng() % 2)
+    if (mode_rng() % 8 == 0)
+      RandomSelectModeGroup();
+    else if (rng() % 2)
       RandomObjectStep();
     else
       PerformAction(RandomAction());
@@ -673,6 +722,7 @@ class PropertyTest : public EditingTest {
   }
 
   std::mt19937 rng;
+  std::mt19937 mode_rng;
 };
 
 TEST_F(PropertyTest, EveryStateComesBackExactly) {
@@ -682,6 +732,7 @@ TEST_F(PropertyTest, EveryStateComesBackExactly) {
     SCOPED_TRACE(seed);
     ResetEditingState();
     rng.seed(seed);
+    mode_rng.seed(seed);
     BuildMap();
     // The state for each length of the undo list; unknown where one step made several entries.
     std::vector<std::optional<std::string>> states = {Snapshot()};

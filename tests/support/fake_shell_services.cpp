@@ -56,7 +56,11 @@ std::vector<std::string> trova_test::TakeServiceCalls() {
   return out;
 }
 
+// The dialog queues of fake_dialog_services.cpp.
+void ResetDialogAnswers();
+
 void trova_test::ResetServiceFakes() {
+  ResetDialogAnswers();
   std::lock_guard<std::mutex> lock(FakeMutex);
   Calls.clear();
   YesNoAnswers.clear();
@@ -163,6 +167,14 @@ const char16_t *LoadResString(uint32_t id) {
     case kStrPolygon: return u"polygon";
     case kStrDeleteGroup: return u"delete [multiple objects]";
     case kStrChangeTypeGroup: return u"change type [multiple objects]";
+    case kStrMoveGroup: return u"move [multiple objects]";
+    case kStrSetLevelsGroup: return u"set levels for [multiple objects]";
+    case kStrChangeCityGroup: return u"change city for [multiple objects]";
+    case kStrConvertGroup: return u"convert [multiple objects]";
+    case kStrExtendLevelPrompt: return u"Extend all elements up to level:";
+    case kStrChangeLabelGroup: return u"change label [multiple objects]";
+    case kStrChangeStreetGroup: return u"change street [multiple objects]";
+    case kStrChangeZipGroup: return u"change zip code [multiple objects]";
     case kStrMetres: return u"m";
     case kStrFeet: return u"ft";
     case kStrKilometres: return u"km";

@@ -4,8 +4,6 @@
 #include "view/label_styles.h"
 #include "view/view_services.h"
 
-rect_t MaskRect = kEmptyRect;
-
 namespace {
 
 // Stands in for the real mode table (src/view/modes/mode_table.cpp), which is then not linked;

@@ -9,25 +9,15 @@
 #include "view/map_scroll.h"
 #include "view/modes/mouse_modes.h"
 #include "view/modes/nav_modes.h"
+#include "fake_mode_host.h"
 #include "view_fixture.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class FakeHost : public mode_host_t {
+class FakeHost : public view_test::FakeModeHost {
  public:
-  uint32_t ticks = 0;
-  int32_t gesture = 0;
-  int repaints = 0;
-  uint32_t Ticks() override { return ticks; }
-  void CapturePointer() override {}
-  void ReleasePointer() override {}
-  void *LoadModeCursor(int32_t) override { return nullptr; }
-  void ApplyCursor(void *, bool) override {}
-  int32_t RecognizeGesture(int32_t, int32_t) override { return gesture; }
-  void RepaintNow() override { ++repaints; }
-  void DrawPolyline(void *, const screen_point_t *, int32_t, uint32_t) override {}
   // Brushes made (their colours) and objects deleted; a brush is its 1-based number.
   std::vector<uint32_t> brushes;
   std::vector<uintptr_t> deleted;

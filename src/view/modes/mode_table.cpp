@@ -1,16 +1,9 @@
+#include "view/modes/create_mode.h"
+#include "view/modes/mask_mode.h"
 #include "view/modes/nav_modes.h"
+#include "view/modes/points_mode.h"
+#include "view/modes/select_mode.h"
 
 // The table lives alone so that tests can link a recording table in its place.
-namespace {
-
-// Modes of later work: they exist with the framework's behaviour and handle nothing yet.
-class CPlainMode : public CMouseMode {
- public:
-  bool Init() override { return true; }
-};
-CPlainMode SelectModeObject, PointsModeObject, CreateModeObject, MaskModeObject;
-
-}  // namespace
-
 CMouseMode *MouseModes[kMouseModeCount] = {&DragModeObject,   &ZoomModeObject,   &SelectModeObject,
                                            &PointsModeObject, &CreateModeObject, &MaskModeObject};

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "foundation/cs_lock.h"
+#include "foundation/geometry.h"
 #include "foundation/settings.h"
 #include "formats/loader_flags.h"
 #include "model/map_data.h"
@@ -122,6 +123,30 @@ void BeginModeCapture(int32_t x, int32_t y) {
   MouseState.capture_current = {x, y};
   if (ModeHost) ModeHost->CapturePointer();
 }
+
+namespace {
+
+rotation_t ViewTurn(float sign) {
+  return {sign * TheMap.rotation_angle, static_cast<float>(TheView.client_width / 2),
+          static_cast<float>(TheView.client_height / 2)};
+}
+
+}  // namespace
+
+void TurnBackTap(int32_t &x, int32_t &y) {
+  EnterLock(&MapLock);
+  cs_lock guard(&MapLock);
+  if (TheView.rotate) RotateXY(ViewTurn(-1.0f), x, y);
+}
+
+screen_point_t TurnToScreen(screen_point_t p) {
+  EnterLock(&MapLock);
+  cs_lock guard(&MapLock);
+  if (TheView.rotate) RotatePoint(ViewTurn(1.0f), p);
+  return p;
+}
+
+bool IsMapLevel(int32_t level) { return level >= 0 && static_cast<size_t>(level) < TheMap.bits.size(); }
 
 void EndModeCapture() {
   if (!MouseState.captured) return;

@@ -5,7 +5,9 @@
 // recogniser, drawing) goes through ModeHost, which the map window sets; without a host
 // (native tests that set none) those steps do nothing.
 #include <cstdint>
+#include <vector>
 
+#include "shell/menu_state.h"
 #include "view/view_services.h"
 
 // Index of each mode in MouseModes, also the value of the setting "SelectMode".
@@ -38,6 +40,24 @@ class mode_host_t {
   // A solid brush of the colour (COLORREF), and deleting a drawing object made here.
   virtual void *MakeSolidBrush(uint32_t color) = 0;
   virtual void DeleteDrawObject(void *object) = 0;
+  // Open lines in a solid pen of the colour (COLORREF) and width: line i takes the next
+  // counts[i] points. With xor_mode they invert what lies under them (drawn twice, gone again).
+  virtual void DrawLines(void *dc, const screen_point_t *points, const int32_t *counts, int32_t lines,
+                         uint32_t color, int32_t width, bool xor_mode) = 0;
+  // Invalidates the rectangle of the map window and repaints it at once.
+  virtual void RepaintRect(const mode_rect_t &rect) = 0;
+  // Submenu `submenu` of the modes' menu resource (kMenuObject...) at the cursor, owned by the
+  // main window, with these items enabled or grey; the chosen command comes back as a command
+  // of the main window.
+  virtual void TrackModeMenu(int32_t submenu, const std::vector<menu_item_state_t> &states) = 0;
+  // Straight onto the map window at (x, y), 400 x 400 pixels: the map background with the
+  // images drawn over it for the map rectangle `area`, moved by the pixel offset.
+  virtual void DrawImagePreview(const std::vector<const image_t *> &images, const rect_t &area, int32_t x_offset,
+                                int32_t y_offset, int32_t x, int32_t y) = 0;
+  virtual void FreeImagePreview() = 0;
+  // The system's double-click rectangle (width, height) and time in milliseconds.
+  virtual screen_point_t DoubleClickSize() = 0;
+  virtual uint32_t DoubleClickTime() = 0;
 };
 extern mode_host_t *ModeHost;
 
@@ -84,6 +104,13 @@ bool ForwardCommandToMode(uint32_t command);
 void ForwardDrawToMode(void *dc, const mode_rect_t &paint);
 
 void BeginModeCapture(int32_t x, int32_t y);
+// The editing modes test taps in the view as it is unturned: a window pixel turned back by the
+// map's rotation about the window centre, and an unturned pixel turned to where it is shown.
+// Both take MapLock; without the rotation flag they change nothing.
+void TurnBackTap(int32_t &x, int32_t &y);
+screen_point_t TurnToScreen(screen_point_t p);
+// A level index of TheMap (the caller holds MapLock or is on the user-interface thread).
+bool IsMapLevel(int32_t level);
 void EndModeCapture();
 void SetModeCursor(void *cursor);
 void RestoreModeCursor();
