@@ -23,6 +23,19 @@ constexpr float kKnot = 1.852f;
 constexpr double kFoot = 0.3048;
 constexpr int32_t kMaxSatellites = 99;
 
+// The kinds a receiver sends once a cycle, as bits: the second of a kind begins its next cycle.
+// GSV comes in several parts a cycle and fills only the satellite table.
+constexpr uint32_t kKindRmc = 0x01, kKindGga = 0x02, kKindGsa = 0x04, kKindGll = 0x08, kKindHdg = 0x10,
+                   kKindPgrmz = 0x20, kKindPgrme = 0x40;
+
+// What one sentence gave: its kind (0 for the others), the validity bits it set, and those its
+// void status says the receiver lost.
+struct sentence_t {
+  uint32_t kind = 0;
+  uint32_t set = 0;
+  uint32_t lost = 0;
+};
+
 struct field_t {
   const char *first;
   const char *last;
@@ -103,43 +116,46 @@ bool ReadTimeOfDay(field_t f, int *hms, float *fraction) {
   return true;
 }
 
-// RMC's date (ddmmyy) and time into the fix's time; nothing when either cannot be read.
-void ReadRmcTime(field_t time, field_t date, gps_fix_t &fix) {
+// RMC's date (ddmmyy) and time into the fix's time; false when either cannot be read.
+bool ReadRmcTime(field_t time, field_t date, gps_fix_t &fix) {
   int hms[3];
   float fraction;
-  if (date.size() < 6 || !ReadTimeOfDay(time, hms, &fraction)) return;
+  if (date.size() < 6 || !ReadTimeOfDay(time, hms, &fraction)) return false;
   for (int i = 0; i < 6; ++i)
-    if (!IsDigit(date.first[i])) return;
+    if (!IsDigit(date.first[i])) return false;
   const int yy = TwoDigits(date.first + 4);
   // Two-digit years: the receivers of this protocol were made from 1980 on.
   const int year = yy < 80 ? 2000 + yy : 1900 + yy;
   double ole;
-  if (!CalendarToOleDate(year, TwoDigits(date.first + 2), TwoDigits(date.first), hms[0], hms[1], hms[2], &ole)) return;
+  if (!CalendarToOleDate(year, TwoDigits(date.first + 2), TwoDigits(date.first), hms[0], hms[1], hms[2], &ole))
+    return false;
   fix.time = ole + static_cast<double>(fraction * 1.1574074e-05f);
-  fix.flags |= kFixTime;
+  return true;
 }
 
-void ParseRmc(const fields_t &f, gps_fix_t &fix) {
-  if (f[2].head() != 'A') return;
+uint32_t ParseRmc(const fields_t &f, gps_fix_t &fix) {
+  uint32_t set = 0;
+  if (f[2].head() != 'A') return 0;
   if (!f[3].empty() && !f[5].empty()) {
     fix.latitude = ReadDegrees(f[3], f[4], 2, 'S');
     fix.longitude = ReadDegrees(f[5], f[6], 3, 'W');
-    fix.flags |= kFixPosition;
+    set |= kFixPosition;
   }
   if (!f[7].empty()) {
     fix.speed = ReadFloat(f[7]) * kKnot;
-    fix.flags |= kFixSpeed;
+    set |= kFixSpeed;
   }
   if (!f[8].empty()) {
     fix.course = ReadFloat(f[8]);
-    fix.flags |= kFixCourse;
+    set |= kFixCourse;
   }
   if (!f[10].empty()) {
     const float v = ReadFloat(f[10]);
     fix.variation = f[11].head() == 'E' ? v : -v;
-    fix.flags |= kFixVariation;
+    set |= kFixVariation;
   }
-  ReadRmcTime(f[1], f[9], fix);
+  if (ReadRmcTime(f[1], f[9], fix)) set |= kFixTime;
+  return set;
 }
 
 float InMetres(field_t value, field_t unit) {
@@ -147,31 +163,34 @@ float InMetres(field_t value, field_t unit) {
   return static_cast<float>(unit.head() == 'M' ? v : v * kFoot);
 }
 
-void ParseGga(const fields_t &f, gps_fix_t &fix, gps_sat_table_t &sats) {
+uint32_t ParseGga(const fields_t &f, gps_fix_t &fix, gps_sat_table_t &sats) {
+  uint32_t set = 0;
   if (!f[7].empty()) {
     fix.satellites = ReadCount(f[7]);
     sats.in_use = fix.satellites;
-    fix.flags |= kFixSatellites;
+    set |= kFixSatellites;
   }
   if (!f[6].empty()) {
     static const char kQualities[] = "012345678";
     static const int32_t kTypes[] = {0, 3, 5, 6, 7, 8, 9, 10, 11};
     const char *q = std::strchr(kQualities, f[6].head());
     fix.fix_type = q && *q ? kTypes[q - kQualities] : kFixTypeUnknown;
-    fix.flags |= kFixType;
+    set |= kFixType;
     if (fix.fix_type == kFixTypeInvalid) fix.flags &= ~(kFixPosition | kFixHorizontalError | kFixVerticalError);
   }
   if (!f[9].empty()) {
     fix.altitude = InMetres(f[9], f[10]);
-    fix.flags |= kFixAltitude;
+    set |= kFixAltitude;
   }
   if (!f[11].empty()) {
     fix.geoid_separation = InMetres(f[11], f[12]);
-    fix.flags |= kFixGeoidSeparation;
+    set |= kFixGeoidSeparation;
   }
+  return set;
 }
 
-void ParseGsa(const fields_t &f, gps_fix_t &fix, gps_sat_table_t &sats) {
+uint32_t ParseGsa(const fields_t &f, gps_fix_t &fix, gps_sat_table_t &sats) {
+  uint32_t set = 0;
   for (int i = 0; i < kGpsSatelliteSlots; ++i) {
     const field_t prn = f[3 + static_cast<size_t>(i)];
     sats.sats[i].prn = prn.empty() ? 0 : static_cast<int32_t>(std::min<uint32_t>(ReadUInt(prn), INT32_MAX));
@@ -179,12 +198,13 @@ void ParseGsa(const fields_t &f, gps_fix_t &fix, gps_sat_table_t &sats) {
   }
   if (!f[16].empty()) {
     fix.horizontal_error = ReadFloat(f[16]);
-    fix.flags |= kFixHorizontalError;
+    set |= kFixHorizontalError;
   }
   if (!f[17].empty()) {
     fix.vertical_error = ReadFloat(f[17]);
-    fix.flags |= kFixVerticalError;
+    set |= kFixVerticalError;
   }
+  return set;
 }
 
 int32_t ReadAngle(field_t f) { return static_cast<int32_t>(std::min<uint32_t>(ReadUInt(f), INT32_MAX)); }
@@ -206,61 +226,90 @@ void ParseGsv(const fields_t &f, gps_sat_table_t &sats) {
   }
 }
 
-void ParseGll(const fields_t &f, gps_fix_t &fix) {
-  if (f[6].head() != 'A' || f[1].empty() || f[3].empty()) return;
+uint32_t ParseGll(const fields_t &f, gps_fix_t &fix) {
+  if (f[6].head() != 'A' || f[1].empty() || f[3].empty()) return 0;
   fix.latitude = ReadDegrees(f[1], f[2], 2, 'S');
   fix.longitude = ReadDegrees(f[3], f[4], 3, 'W');
-  fix.flags |= kFixPosition;
+  return kFixPosition;
 }
 
-void ParsePgrme(const fields_t &f, gps_fix_t &fix) {
+uint32_t ParsePgrme(const fields_t &f, gps_fix_t &fix) {
+  uint32_t set = 0;
   if (!f[1].empty()) {
     fix.horizontal_error = InMetres(f[1], f[2]);
-    fix.flags |= kFixHorizontalError;
+    set |= kFixHorizontalError;
   }
   if (!f[3].empty()) {
     fix.vertical_error = InMetres(f[3], f[4]);
-    fix.flags |= kFixVerticalError;
+    set |= kFixVerticalError;
   }
+  return set;
 }
 
-// One sentence from its '$' to its end (CR and LF removed).
-void ParseSentence(const char *first, const char *last, gps_fix_t &fix, gps_sat_table_t &sats) {
+// One sentence from its '$' to its end (CR and LF removed) into the fix.
+sentence_t ParseSentence(const char *first, const char *last, gps_fix_t &fix, gps_sat_table_t &sats) {
   const char *body = first + 1;
   // A '*' must be followed by exactly two hexadecimal digits that match; "*7" is a cut line.
   if (const void *star = std::memchr(body, '*', static_cast<size_t>(last - body))) {
     const char *s = static_cast<const char *>(star);
     uint32_t sum = 0;
     const char *hex_end = nullptr;
-    if (last - s != 3 || !ParseHexA(s + 1, last, &hex_end, &sum) || hex_end != last || s[1] == ' ') return;
-    if (NmeaChecksum(body, s) != sum) return;
+    if (last - s != 3 || !ParseHexA(s + 1, last, &hex_end, &sum) || hex_end != last || s[1] == ' ') return {};
+    if (NmeaChecksum(body, s) != sum) return {};
     last = s;
   }
-  if (static_cast<size_t>(last - body) < kNameSize) return;
+  if (static_cast<size_t>(last - body) < kNameSize) return {};
   const fields_t f(body + kNameSize, last);
-  if (std::memcmp(body, "GPRMC,", kNameSize) == 0)
-    ParseRmc(f, fix);
-  else if (std::memcmp(body, "GPGGA,", kNameSize) == 0)
-    ParseGga(f, fix, sats);
-  else if (std::memcmp(body, "GPGSA,", kNameSize) == 0)
-    ParseGsa(f, fix, sats);
-  else if (std::memcmp(body, "GPGSV,", kNameSize) == 0)
+  sentence_t taken;
+  if (std::memcmp(body, "GPRMC,", kNameSize) == 0) {
+    taken = {kKindRmc, ParseRmc(f, fix)};
+    if (f[2].head() == 'V') taken.lost = kFixPosition | kFixSpeed | kFixCourse | kFixVariation | kFixTime;
+  } else if (std::memcmp(body, "GPGGA,", kNameSize) == 0) {
+    taken = {kKindGga, ParseGga(f, fix, sats)};
+  } else if (std::memcmp(body, "GPGSA,", kNameSize) == 0) {
+    taken = {kKindGsa, ParseGsa(f, fix, sats)};
+  } else if (std::memcmp(body, "GPGSV,", kNameSize) == 0) {
     ParseGsv(f, sats);
-  else if (std::memcmp(body, "GPGLL,", kNameSize) == 0)
-    ParseGll(f, fix);
-  else if (std::memcmp(body, "HCHDG,", kNameSize) == 0) {
+  } else if (std::memcmp(body, "GPGLL,", kNameSize) == 0) {
+    taken = {kKindGll, ParseGll(f, fix)};
+    if (f[6].head() == 'V') taken.lost = kFixPosition;
+  } else if (std::memcmp(body, "HCHDG,", kNameSize) == 0) {
+    taken.kind = kKindHdg;
     if (!f[1].empty()) {
       fix.course = ReadFloat(f[1]);
-      fix.flags |= kFixCourse;
+      taken.set = kFixCourse;
     }
   } else if (std::memcmp(body, "PGRMZ,", kNameSize) == 0) {
+    taken.kind = kKindPgrmz;
     if (!f[1].empty()) {
       fix.altitude = ReadFloat(f[1]) * (f[2].head() == 'f' ? 0.3048f : 1.0f);
-      fix.flags |= kFixAltitude;
+      taken.set = kFixAltitude;
     }
   } else if (std::memcmp(body, "PGRME,", kNameSize) == 0) {
-    ParsePgrme(f, fix);
+    taken = {kKindPgrme, ParsePgrme(f, fix)};
   }
+  fix.flags |= taken.set;
+  return taken;
+}
+
+// Every line of the text into the fix, `taken` told of each sentence after it is parsed; 1
+// when at least one line was taken as a sentence.
+template <class Taken>
+int ParseLines(const char *text, size_t length, gps_fix_t &fix, gps_sat_table_t &sats, Taken &&taken) {
+  int result = 0;
+  const char *end = text + length;
+  for (const char *line = text; line < end;) {
+    const char *lf = static_cast<const char *>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
+    const char *next = lf ? lf + 1 : end;
+    if (*line == '$' && static_cast<size_t>(end - line) >= kMinSentence) {
+      result = 1;
+      const char *last = next;
+      while (last > line && (last[-1] == '\n' || last[-1] == '\r')) --last;
+      taken(ParseSentence(line, last, fix, sats));
+    }
+    line = next;
+  }
+  return result;
 }
 
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
@@ -301,20 +350,7 @@ bool CalendarToOleDate(int year, int month, int day, int hour, int minute, int s
 }
 
 int ParseNmeaSentences(const char *text, size_t length, gps_fix_t &fix, gps_sat_table_t &sats) {
-  int result = 0;
-  const char *end = text + length;
-  for (const char *line = text; line < end;) {
-    const char *lf = static_cast<const char *>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
-    const char *next = lf ? lf + 1 : end;
-    if (*line == '$' && static_cast<size_t>(end - line) >= kMinSentence) {
-      result = 1;
-      const char *last = next;
-      while (last > line && (last[-1] == '\n' || last[-1] == '\r')) --last;
-      ParseSentence(line, last, fix, sats);
-    }
-    line = next;
-  }
-  return result;
+  return ParseLines(text, length, fix, sats, [](sentence_t) {});
 }
 
 void CNMEA0183::Start() {
@@ -323,6 +359,9 @@ void CNMEA0183::Start() {
     port->SetTimeouts();
     port->Purge();
   }
+  // A new attempt keeps nothing of an earlier receiver's cycles.
+  pending_ = gps_fix_t{};
+  cycle_kinds_ = cycle_flags_ = fresh_flags_ = 0;
   pending_flag_ = false;
   recognised_ = false;
   buffered_ = 0;
@@ -332,17 +371,36 @@ void CNMEA0183::Start() {
 void CNMEA0183::PublishIfDue(uint32_t now, uint32_t wait, bool pause) {
   // The first fix goes out at the first pause, or a period after the object was made.
   if (!pending_flag_ || ((published_ || !pause) && now - last_publish_ <= wait)) return;
+  // The pending fix keeps its fields: a publish may fall in the middle of a cycle, and the
+  // rest of the cycle renews them (TakeSentence).
   const gps_fix_t fix = pending_;
-  pending_ = gps_fix_t{};
+  fresh_flags_ = 0;
   pending_flag_ = false;
   published_ = true;
   last_publish_ = now;
   PublishGpsFix(fix);
 }
 
+void CNMEA0183::TakeSentence(uint32_t kind, uint32_t set, uint32_t lost) {
+  // The fields of the last cycle are kept for a cycle still coming in, not for a receiver that
+  // says it has lost them.
+  pending_.flags &= ~lost;
+  if (cycle_kinds_ & kind) {
+    // A new cycle: what the cycle just ended did not renew, and no sentence since the last
+    // publish carried, the receiver no longer says.
+    pending_.flags &= cycle_flags_ | fresh_flags_ | set;
+    cycle_kinds_ = 0;
+    cycle_flags_ = 0;
+  }
+  cycle_kinds_ |= kind;
+  cycle_flags_ |= set;
+  fresh_flags_ |= set;
+}
+
 bool CNMEA0183::Parse(const char *text, size_t length) {
   CGpsSatellitesAccess sats;
-  if (!ParseNmeaSentences(text, length, pending_, sats.table)) return false;
+  if (!ParseLines(text, length, pending_, sats.table, [this](sentence_t s) { TakeSentence(s.kind, s.set, s.lost); }))
+    return false;
   pending_flag_ = true;
   return true;
 }

@@ -4,8 +4,12 @@
 // CNMEA0183 reassembles sentences from the 20 ms blocks of its port thread, parses nine kinds
 // into a pending fix and the satellite table as soon as their line is complete, and publishes
 // the pending fix about once per update period: at the receiver's pause after its cycle, or,
-// for a receiver that never pauses, at the first block once a whole period has passed. Silence for five seconds, or text that cannot be NMEA, fails the protocol so
-// that the port thread can try the other one.
+// for a receiver that never pauses, at the first block once a whole period has passed. A
+// publish does not empty the pending fix, since it may fall inside a cycle that takes longer
+// than the period: a field stays until the receiver renews it, and goes once a whole cycle
+// and every sentence since the last publish left it out, or at once when a sentence says the
+// receiver lost it (a void status, GGA quality 0). Silence for five seconds, or text
+// that cannot be NMEA, fails the protocol so that the port thread can try the other one.
 //
 // Real receivers: GGA may come before or after RMC in a cycle; GLL may carry a time a second
 // off; a log may hold a GSV cut short ("*7"). Time fields come as "hhmmss", "hhmmss.sss", with
@@ -34,7 +38,7 @@ bool CalendarToOleDate(int year, int month, int day, int hour, int minute, int s
 class CNMEA0183 final : public CGpsProtocol {
  public:
   const char *GetName() const override { return "NMEA-0183"; }
-  // Baud rate from the settings, time-outs, purge; forgets the carried text.
+  // Baud rate from the settings, time-outs, purge; forgets the carried text and the pending fix.
   void Start() override;
   void Stop() override {}
   uint32_t OnData(const uint8_t *bytes, uint32_t count) override;
@@ -50,6 +54,9 @@ class CNMEA0183 final : public CGpsProtocol {
   void PublishIfDue(uint32_t now, uint32_t wait, bool pause);
   // Parses one stretch into the pending fix; true when a sentence was taken.
   bool Parse(const char *text, size_t length);
+  // One sentence taken into the pending fix: its kind bit (0 for kinds that do not mark a
+  // cycle), the validity bits it set, and those its void status clears at once.
+  void TakeSentence(uint32_t kind, uint32_t set, uint32_t lost);
   // The carried text once it ends with a line feed: a sentence received whole.
   void TakeCompleteBuffer();
   uint32_t Result();
@@ -68,5 +75,12 @@ class CNMEA0183 final : public CGpsProtocol {
   uint32_t last_pause_ = 0;
   // This attempt recognised NMEA: a short '$' stretch is line noise from now on.
   bool recognised_ = false;
+  // The fields of the last whole cycle, renewed by the sentences since; published without
+  // being emptied.
   gps_fix_t pending_{};
+  // The kinds and the validity bits taken in the cycle being received, and the bits taken
+  // since the last publish.
+  uint32_t cycle_kinds_ = 0;
+  uint32_t cycle_flags_ = 0;
+  uint32_t fresh_flags_ = 0;
 };

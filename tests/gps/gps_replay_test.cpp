@@ -153,7 +153,7 @@ TEST_P(NmeaReplay, EveryPublishedFixIsGpsdsForTheSentencesItTook) {
 
   const std::vector<published_t> fixes = Published();
   ASSERT_FALSE(fixes.empty());
-  size_t rmc_cycles = 0, timed = 0, compared = 0;
+  size_t rmc_cycles = 0, timed = 0, compared = 0, times = 0;
   std::vector<bool> has_fix(cycles.size());
   for (size_t c = 0; c < cycles.size(); ++c) {
     for (size_t i = cycles[c].first; i < cycles[c].last; ++i) has_fix[c] = has_fix[c] || is_fix_rmc(lines[i]);
@@ -166,7 +166,9 @@ TEST_P(NmeaReplay, EveryPublishedFixIsGpsdsForTheSentencesItTook) {
     size_t n = last_cycle;
     if (f.flags & kFixTime) {
       ++timed;
-      EXPECT_GT(f.time, last_time);
+      // A publish inside a cycle shows its time again with the rest of the cycle after it.
+      EXPECT_GE(f.time, last_time);
+      times += f.time > last_time;
       last_time = f.time;
       // The cycle of the RMC it took, and gpsd's reports of that time.
       const double seconds = std::fmod(f.time, 1.0) * 86400;
@@ -260,7 +262,7 @@ TEST_P(NmeaReplay, EveryPublishedFixIsGpsdsForTheSentencesItTook) {
     }
   }
   // At least every other cycle with a fix is published, the last one included.
-  EXPECT_GE(timed * 2, rmc_cycles);
+  EXPECT_GE(times * 2, rmc_cycles);
   EXPECT_EQ(compared, timed);
   if (rmc_cycles > 0) {
     size_t last_rmc = cycles.size() - 1;
@@ -278,6 +280,58 @@ INSTANTIATE_TEST_SUITE_P(Captures, NmeaReplay,
                            n.erase(std::remove(n.begin(), n.end(), '-'), n.end());
                            return n;
                          });
+
+// Every refresh of the panel with the time it came and the current fix then.
+struct shown_t {
+  clock_t_::time_point at;
+  gps_fix_t fix;
+};
+std::vector<shown_t> Shown;
+
+void OnPanelShown(const std::string &line) {
+  if (line != "UpdateGpsPanel") return;
+  shown_t s{clock_t_::now(), {}};
+  GetGpsFix(s.fix);
+  std::lock_guard<std::mutex> guard(SeenLock);
+  Shown.push_back(s);
+}
+
+// The Garmin 48 at its own pace (a cycle every two seconds, about 1.3 s of it at 4800 baud)
+// with the default period of a second: a period ends inside most cycles, yet once the first
+// cycle is in, the fix shown always has its fix type and position.
+TEST_F(Replay, ACycleLongerThanThePeriodNeverShowsTheFixLost) {
+  std::vector<cycle_t> cycles = Cycles(CaptureLines(trova_test::SharedData("nmea/garmin48.log")));
+  ASSERT_GE(cycles.size(), 3u);
+  cycles.resize(3);
+  SocatPair pair(5);
+  ASSERT_TRUE(pair.ok());
+  SetDword(u"GpsProt", 2);
+  GpsUpdatePeriod = 1000;
+  {
+    std::lock_guard<std::mutex> guard(SeenLock);
+    Shown.clear();
+  }
+  trova_test::SetServiceCallHook(OnPanelShown);
+  StartGps();
+  ASSERT_TRUE(WaitUntil([] {
+    pstring s;
+    GetGpsStatus(s);
+    return ToUtf8(s.c_str()) == "Trying NMEA-0183...";
+  }, 3000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto ends = FeedCycles(pair, cycles, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  StopGps();
+  std::lock_guard<std::mutex> guard(SeenLock);
+  size_t after_first = 0;
+  for (const shown_t &s : Shown) {
+    if (s.at < ends[0]) continue;
+    ++after_first;
+    EXPECT_EQ(s.fix.flags & (kFixType | kFixPosition), kFixType | kFixPosition)
+        << std::chrono::duration<double, std::milli>(s.at - ends[0]).count() << " ms after the first cycle";
+  }
+  EXPECT_GE(after_first, 2u);
+}
 
 // The 18x sends a position and a satellite record each second and no acknowledgement; the
 // Garmin attempt links on its first packet and publishes all 29 positions, each acknowledged.

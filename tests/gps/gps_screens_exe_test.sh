@@ -42,8 +42,6 @@ dword ZoomInGps 1
 dword KeepCursorVisible 1
 dword LockOnRoad 1
 dword RotateMap 1
-# The capture's cycles take longer than a second at 4800 baud: every fix then holds a whole one.
-dword GPSUpdate 2
 dword ShowMiniMap 0
 wine reg add "$user" /v RecentF0 /t REG_SZ /d "$(winepath -w "$map" 2>/dev/null)" /f >/dev/null
 

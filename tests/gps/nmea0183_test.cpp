@@ -11,6 +11,7 @@
 
 #include "formats/wtr/gpx_expect.h"
 #include "gps/gps_fixture.h"
+#include "gps/pty_replay.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -297,6 +298,9 @@ TEST_F(NmeaProtocol, ASentenceAcrossBlocksIsJoined) {
   EXPECT_EQ(Feed(rmc.substr(0, 30)), kGpsNothingYet);
   EXPECT_EQ(Feed(rmc.substr(30) + "$GPG"), kGpsRecognised);
   EXPECT_TRUE(nmea_.Pending().flags & kFixPosition);
+  // A new attempt starts from nothing.
+  nmea_.Start();
+  EXPECT_EQ(nmea_.Pending().flags, 0u);
 }
 
 TEST_F(NmeaProtocol, AWholeLastLineIsTakenAtOnceOtherTextStillFills) {
@@ -333,7 +337,7 @@ double TimeOf(int second) { return OleDate(1994, 3, 23, 12, 0, second); }
 
 // A receiver that pauses after each cycle: each cycle is published whole at its pause, a
 // pause that comes too soon after the last publish waits, and a fix holds every sentence
-// taken since the last one.
+// taken since the last one; what a whole cycle left out is gone from the fix after it.
 TEST_F(NmeaProtocol, PausesPublishWholeCyclesAboutOncePerPeriod) {
   const std::string gga = Sentence("GPGGA,,,,,,1,07,,,,,,,");
   Feed(Rmc(0));
@@ -358,11 +362,137 @@ TEST_F(NmeaProtocol, PausesPublishWholeCyclesAboutOncePerPeriod) {
   ASSERT_EQ(Publishes(), 1u);
   GetGpsFix(fix);
   EXPECT_NEAR(fix.time, TimeOf(1), 1e-9);
-  EXPECT_FALSE(fix.flags & kFixSatellites);
   // Nothing new, nothing published.
   clock_.Advance(2000);
   Poll();
   EXPECT_EQ(Publishes(), 0u);
+  // The cycle of second 1 had no GGA.
+  Feed(Rmc(2));
+  clock_.Advance(20);
+  Poll();
+  ASSERT_EQ(Publishes(), 1u);
+  GetGpsFix(fix);
+  EXPECT_NEAR(fix.time, TimeOf(2), 1e-9);
+  EXPECT_FALSE(fix.flags & (kFixSatellites | kFixType));
+}
+
+// The fields of a whole cycle are kept while the next comes in, but not past a sentence that
+// says the receiver lost them.
+TEST_F(NmeaProtocol, AVoidStatusDropsTheKeptFieldsAtOnce) {
+  const struct row_t {
+    const char *name;
+    std::string sentence;
+    uint32_t gone, kept;
+  } rows[] = {
+      {"RMC void", Sentence("GPRMC,120001,V,4807.038,N,01131.000,E,,,230394,,"), kFixPosition | kFixTime, 0},
+      {"GLL void", Sentence("GPGLL,4807.038,N,01131.000,E,120001,V"), kFixPosition, kFixTime},
+      {"GGA quality 0", Sentence("GPGGA,,,,,,0,00,,,,,,,"), kFixPosition, kFixTime},
+      {"GLL without a status", Sentence("GPGLL,4807.038,N,01131.000,E,120001"), 0, kFixPosition | kFixTime},
+  };
+  for (const row_t &row : rows) {
+    SCOPED_TRACE(row.name);
+    CNMEA0183 nmea;
+    nmea.Start();
+    const auto feed = [&](const std::string &text) {
+      nmea.OnData(reinterpret_cast<const uint8_t *>(text.data()), static_cast<uint32_t>(text.size()));
+    };
+    (void)Publishes();
+    feed(Rmc(0));
+    clock_.Advance(20);
+    nmea.OnData(nullptr, 0);
+    ASSERT_EQ(Publishes(), 1u);
+    feed(row.sentence);
+    clock_.Advance(1000);
+    nmea.OnData(nullptr, 0);
+    ASSERT_EQ(Publishes(), 1u);
+    gps_fix_t fix;
+    GetGpsFix(fix);
+    EXPECT_EQ(fix.flags & (row.gone | row.kept), row.kept);
+  }
+}
+
+// A receiver that sends GGA more often than RMC and never pauses: a fix holds what every
+// sentence since the last publish said, and loses the RMC's fields once a publish and a
+// whole cycle have passed without one.
+TEST_F(NmeaProtocol, AFixHoldsEverySentenceSinceTheLastPublish) {
+  const std::string gga = Sentence("GPGGA,,,,,,1,07,,,,,,,");
+  Feed(Rmc(0) + gga);
+  std::vector<gps_fix_t> fixes;
+  for (int t = 300; t <= 2400; t += 300) {
+    clock_.Advance(300);
+    Feed(gga);
+    if (Publishes() == 0) continue;
+    fixes.emplace_back();
+    GetGpsFix(fixes.back());
+  }
+  ASSERT_EQ(fixes.size(), 2u);
+  EXPECT_EQ(fixes[0].flags, kFixTime | kFixPosition | kFixSatellites | kFixType);
+  EXPECT_NEAR(fixes[0].time, TimeOf(0), 1e-9);
+  EXPECT_EQ(fixes[1].flags, kFixSatellites | kFixType);
+}
+
+// The Garmin 48's cycle takes about 1.3 s at 4800 baud, longer than the period. However its
+// bytes come, every fix published once the first cycle is in holds every field of a whole
+// cycle, not only what the cycle under way has said so far.
+TEST_F(NmeaProtocol, CyclesLongerThanThePeriodArePublishedWhole) {
+  struct feed_t {
+    const char *name;
+    // Bytes a block, ms from one block to the next, ms from the start of one cycle to the
+    // next (0: back to back).
+    size_t block;
+    uint32_t every, step;
+  } feeds[] = {
+      {"back to back, in the bursts of a driver", 48, 100, 0},
+      {"back to back, steady", 10, 20, 0},
+      {"a cycle every two seconds, steady", 10, 20, 2000},
+  };
+  const std::vector<cycle_t> cycles = Cycles(CaptureLines(trova_test::SharedData("nmea/garmin48.log")));
+  ASSERT_GT(cycles.size(), 2u);
+  gps_fix_t whole{};
+  gps_sat_table_t sats{};
+  ParseNmeaSentences(cycles[1].text.data(), cycles[1].text.size(), whole, sats);
+  ASSERT_EQ(whole.flags & (kFixType | kFixPosition | kFixTime), kFixType | kFixPosition | kFixTime);
+  for (const feed_t &feed : feeds) {
+    SCOPED_TRACE(feed.name);
+    CNMEA0183 nmea;
+    nmea.Start();
+    (void)Publishes();
+    bool first_in = false;
+    uint32_t t = 0;
+    size_t checked = 0;
+    const auto after = [&](uint32_t result) {
+      ASSERT_NE(result, kGpsFailed);
+      if (Publishes() == 0 || !first_in) return;
+      gps_fix_t fix;
+      GetGpsFix(fix);
+      EXPECT_EQ(fix.flags & whole.flags, whole.flags) << "at " << t << " ms";
+      ++checked;
+    };
+    const auto advance = [&](uint32_t ms) {
+      clock_.Advance(ms);
+      t += ms;
+    };
+    for (int round = 0; round < 2; ++round) {
+      for (const cycle_t &c : cycles) {
+        const uint32_t start = t;
+        for (size_t at = 0; at < c.text.size(); at += feed.block) {
+          const std::string block = c.text.substr(at, feed.block);
+          after(nmea.OnData(reinterpret_cast<const uint8_t *>(block.data()), static_cast<uint32_t>(block.size())));
+          for (uint32_t waited = 20; waited < feed.every; waited += 20) {
+            advance(20);
+            after(nmea.OnData(nullptr, 0));
+          }
+          advance(20);
+        }
+        first_in = true;
+        while (t - start < feed.step) {
+          advance(20);
+          after(nmea.OnData(nullptr, 0));
+        }
+      }
+    }
+    EXPECT_GE(checked, 2 * cycles.size() - 2);
+  }
 }
 
 // A receiver that never pauses is published at its blocks, once a whole period has passed,
