@@ -25,6 +25,11 @@ class CFuzzFile final : public CInputFile {
     at_ += n;
     return static_cast<uint32_t>(n);
   }
+  bool Seek(uint64_t position) override {
+    if (position > size_) return false;
+    at_ = static_cast<size_t>(position);
+    return true;
+  }
 
  private:
   const unsigned char *data_;

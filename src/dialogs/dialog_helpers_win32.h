@@ -59,6 +59,7 @@ const DLGTEMPLATE *LanguageDialogTemplate(int id);
 // Runs dialog template `id` of the current language module modally over `owner` (MainWindow when
 // null). The dialog's end code; -1 when the template is missing or the dialog cannot be made.
 INT_PTR LanguageDialogBoxParam(int id, HWND owner, DLGPROC proc, LPARAM param);
+inline INT_PTR LanguageDialogBox(int id, HWND owner, DLGPROC proc) { return LanguageDialogBoxParam(id, owner, proc, 0); }
 
 // Only OK confirms: a dialog box also ends with 0 when it cannot be made (a bad owner), and with
 // -1 when its template is missing, so neither may read as success.

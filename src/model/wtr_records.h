@@ -62,8 +62,15 @@ struct waypoint_info_t : wtr_base_t {
   uint16_t symbol = 0;
 };
 
-// Validity bits of track_point_t::flags.
-enum : uint16_t { kTptTime = 0x01, kTptAltitude = 0x04, kTptDepth = 0x10, kTptTemperature = 0x20 };
+// Validity bits of track_point_t::flags; kTptTimeFraction: the time carries fractions of a second.
+enum : uint16_t {
+  kTptTime = 0x01,
+  kTptTimeFraction = 0x02,
+  kTptAltitude = 0x04,
+  kTptSpeed = 0x08,
+  kTptDepth = 0x10,
+  kTptTemperature = 0x20,
+};
 
 // Extra data of one track point; its coordinates are those of the track object's element.
 struct track_point_t {
@@ -73,6 +80,7 @@ struct track_point_t {
   float temperature;
   // New records start with no valid field.
   uint16_t flags = 0;
+  float speed = 0.0f;  // km/h
 };
 
 enum : uint16_t { kTrackHidden = 0x0001, kTrackColor = 0x0002, kTrackWidth = 0x0004 };
@@ -91,7 +99,7 @@ struct track_info_t : wtr_base_t {
   uint16_t width = 0;
 };
 
-enum : uint16_t { kRouteGdbFlag = 0x0002, kRouteColor = 0x0004 };
+enum : uint16_t { kRouteTime = 0x0001, kRouteGdbFlag = 0x0002, kRouteColor = 0x0004 };
 
 struct route_info_t : wtr_base_t {
   route_info_t() : wtr_base_t(kWtrRoute) {}
@@ -100,6 +108,8 @@ struct route_info_t : wtr_base_t {
 
   // COLORREF, valid with kRouteColor.
   uint32_t color = 0;
+  // OLE automation date, UTC, valid with kRouteTime.
+  double time = 0.0;
   // The waypoint objects the route's points stand for, not owned; null where none was found.
   counted_array<map_object_t *> waypoints;
   uint16_t flags = 0;

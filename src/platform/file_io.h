@@ -28,13 +28,15 @@ std::unique_ptr<COutputFile> CreateOutputFile(const char16_t *path, uint32_t *er
 // the name was taken.
 std::unique_ptr<COutputFile> CreateNewOutputFile(const char16_t *path, bool *exists);
 
-// Small files read whole (tables beside the program).
+// Files read whole (tables beside the program) or in part (an object's source bytes).
 class CInputFile {
  public:
   virtual ~CInputFile() = default;
   virtual uint64_t Size() const = 0;
   // Reads up to count bytes at the file position; returns how many were read.
   virtual uint32_t Read(void *data, uint32_t count) = 0;
+  // Moves the file position to `position` bytes from the start; false when the system refuses.
+  virtual bool Seek(uint64_t position) = 0;
 };
 
 // Opens an existing file for reading (others may read); null when it cannot be opened.

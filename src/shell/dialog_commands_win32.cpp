@@ -2,6 +2,7 @@
 
 #include "dialogs/about_box_win32.h"
 #include "dialogs/find_sheet_win32.h"
+#include "dialogs/object_sheet_win32.h"
 #include "dialogs/position_dialogs_win32.h"
 #include "formats/add_file_win32.h"
 #include "shell/menu_state.h"
@@ -33,6 +34,9 @@ bool HandleDialogCommand(uint32_t command) {
       return true;
     case kCmdGoTo:
       GoToPosition();
+      return true;
+    case kCmdProperties:
+      ShowSelectedObjectProperties(MainWindow);
       return true;
     case kCmdAbout:
     case kCmdAboutNone:

@@ -31,6 +31,7 @@ enum : uint32_t {
   kCmdCreateMode = 32854,
   kCmdAddFile = 32901,
   kCmdLog = 32908,
+  kCmdProperties = 32910,
   kCmdDelete = 33102,
   kCmdAboutNone = 33200,
   kCmdOptions = 33304,

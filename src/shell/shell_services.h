@@ -48,6 +48,16 @@ constexpr uint32_t kStrChangeStreetGroup = 42;
 constexpr uint32_t kStrChangeZipGroup = 43;
 // The prompt of "Extend All Elements up to Level...".
 constexpr uint32_t kStrExtendLevelPrompt = 32;
+// The object property sheet.
+constexpr uint32_t kStrObjectProperties = 35;
+constexpr uint32_t kStrWaypointProperties = 36;
+constexpr uint32_t kStrTrackProperties = 37;
+constexpr uint32_t kStrRouteProperties = 38;
+constexpr uint32_t kStrCopyElementsGroup = 39;
+constexpr uint32_t kStrUnknownType = 1133;
+constexpr uint32_t kStrWaypointKind = 1134;
+constexpr uint32_t kStrTrackKind = 1135;
+constexpr uint32_t kStrRouteKind = 1136;
 // Unit names of the scale menus and the ruler.
 constexpr uint32_t kStrMetres = 1100;
 constexpr uint32_t kStrFeet = 1101;

@@ -13,6 +13,8 @@
 #include "shell/shell_internal_win32.h"
 #include "shell/shell_services.h"
 #include "shell/shell_win32.h"
+#include "support/desktop_main_window.h"
+#include "support/sheet_driver.h"
 #include "view/map_window_win32.h"
 #include "view/modes/mouse_modes.h"
 #include "view/view_services.h"
@@ -28,24 +30,8 @@ std::wstring WindowsPath(const std::string &path) {
 
 void MainWindowTest::SetUpTestSuite() {
   if (MainWindow) return;
-  OpenSettingsKey();
-  ASSERT_NE(SettingsKey, nullptr);
-  WriteSettingBool(u"ShowMiniMap", false);
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  ProgramInstance = instance;
-  CreateGdiObjects();
-  InitTypeSets();
-  WaitCursor = LoadCursorW(nullptr, IDC_WAIT);
-  ASSERT_TRUE(RegisterMainWindowClass(instance));
-  MainWindow = CreateWindowExW(0, kMainWindowClass, L"TROVA", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+  trova_test::CreateProgramWindows();
   ASSERT_NE(MainWindow, nullptr);
-  MakeCeTopLevel(MainWindow);
-  ASSERT_TRUE(CreateMainMenuBar());
-  FillScaleMenu();
-  ApplyFullScreenLayout(FullScreenFlag);
-  ASSERT_TRUE(CreateMapWindow(MainWindow, instance));
-  ASSERT_TRUE(InitMouseModes());
   CloseMap();
   ReloadTown();
 }
@@ -64,19 +50,10 @@ void MainWindowTest::RunCommand(UINT command, const std::function<void(DWORD ui)
 }
 
 void MainWindowTest::Run(const std::function<void()> &open, const std::function<void(DWORD ui)> &driver) {
-  const DWORD ui = GetCurrentThreadId();
-  std::thread second([&] { driver(ui); });
-  open();
-  second.join();
+  trova_test::RunOnUiThread(open, driver);
 }
 
-bool WaitUntil(const std::function<bool()> &done, DWORD ms) {
-  for (DWORD waited = 0; waited < ms; waited += 20) {
-    if (done()) return true;
-    Sleep(20);
-  }
-  return done();
-}
+bool WaitUntil(const std::function<bool()> &done, DWORD ms) { return trova_test::WaitFor(done, ms); }
 
 bool Ended(HWND dialog, DWORD ui) {
   if (WaitUntil([&] { return !IsWindow(dialog); }, 5000)) return true;
@@ -96,20 +73,7 @@ std::vector<std::wstring> ComboTexts(HWND combo) {
   return texts;
 }
 
-std::vector<std::wstring> ListTexts(HWND list) {
-  std::vector<std::wstring> texts;
-  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    wchar_t text[300] = {};
-    LVITEMW item{};
-    item.iSubItem = 0;
-    item.pszText = text;
-    item.cchTextMax = 300;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    texts.push_back(text);
-  }
-  return texts;
-}
+std::vector<std::wstring> ListTexts(HWND list) { return trova_test::ListColumn(list, 0); }
 
 void TapListItem(HWND list, int index) {
   RECT r{};

@@ -168,6 +168,11 @@ class CFakeInputFile final : public CInputFile {
     position_ += n;
     return n;
   }
+  bool Seek(uint64_t position) override {
+    if (position > bytes_.size()) return false;
+    position_ = static_cast<size_t>(position);
+    return true;
+  }
   uint64_t requested = 0;
 
  private:

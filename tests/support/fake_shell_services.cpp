@@ -167,6 +167,15 @@ const char16_t *LoadResString(uint32_t id) {
     case kStrPolygon: return u"polygon";
     case kStrDeleteGroup: return u"delete [multiple objects]";
     case kStrChangeTypeGroup: return u"change type [multiple objects]";
+    case kStrObjectProperties: return u"Object Properties";
+    case kStrWaypointProperties: return u"Waypoint Properties";
+    case kStrTrackProperties: return u"Track Properties";
+    case kStrRouteProperties: return u"Route Properties";
+    case kStrCopyElementsGroup: return u"copy [multiple elements]";
+    case kStrUnknownType: return u"unknown";
+    case kStrWaypointKind: return u"waypoint";
+    case kStrTrackKind: return u"track";
+    case kStrRouteKind: return u"route";
     case kStrMoveGroup: return u"move [multiple objects]";
     case kStrSetLevelsGroup: return u"set levels for [multiple objects]";
     case kStrChangeCityGroup: return u"change city for [multiple objects]";

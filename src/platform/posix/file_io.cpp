@@ -2,6 +2,7 @@
 #include "platform/file_io.h"
 
 #include <errno.h>
+#include <stdint.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -168,6 +169,10 @@ class CPosixInputFile final : public CInputFile {
       done += static_cast<uint32_t>(n);
     }
     return done;
+  }
+
+  bool Seek(uint64_t position) override {
+    return position <= static_cast<uint64_t>(INT64_MAX) && lseek(fd_, static_cast<off_t>(position), SEEK_SET) >= 0;
   }
 
  private:

@@ -170,6 +170,13 @@ class CWin32InputFile final : public CInputFile {
     return done;
   }
 
+  bool Seek(uint64_t position) override {
+    if (position > static_cast<uint64_t>(INT64_MAX)) return false;
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(position);
+    return SetFilePointerEx(file_, to, nullptr, FILE_BEGIN) != 0;
+  }
+
  private:
   HANDLE file_;
 };

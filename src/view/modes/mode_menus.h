@@ -26,7 +26,6 @@ enum : int32_t {
 // property sheets, the points mode) are the main window's.
 enum : uint32_t {
   kCmdZoomToWindow = 33001,
-  kCmdProperties = 32910,
   kCmdWtrToPolyline = 33108,
   kCmdWtrToPolygon = 33109,
   kCmdObjectLabel = 33107,
