@@ -20,6 +20,7 @@
 #include "shell/hardware_keys.h"
 #include "shell/menu_state.h"
 #include "shell/shell_win32.h"
+#include "support/sheet_driver.h"
 #include "ui_fixture.h"
 #include "view/selection.h"
 
@@ -44,12 +45,6 @@ std::wstring Cell(HWND list, int row, int column) {
   return text;
 }
 
-std::vector<std::wstring> Column(HWND list, int column) {
-  std::vector<std::wstring> out;
-  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < rows; ++i) out.push_back(Cell(list, i, column));
-  return out;
-}
 
 std::vector<unsigned> Numbers(const std::vector<std::wstring> &cells) {
   std::vector<unsigned> out;
@@ -146,10 +141,10 @@ TEST_F(OptionsSheetTest, StatisticsCountALevelAndSortByTheTappedColumn) {
     polygons = trova_test::ControlText(page, IDC_STAT_POLYGONS);
     ChooseComboRow(page, IDC_STAT_LEVEL, 0);  // "All"
     TapColumnTitle(list, 3);                  // "Count"
-    ascending = Numbers(Column(list, 3));
+    ascending = Numbers(trova_test::ListColumn(list, 3));
 
     TapColumnTitle(list, 3);
-    descending = Numbers(Column(list, 3));
+    descending = Numbers(trova_test::ListColumn(list, 3));
   });
   // Level 1 of the town, as mkgmap compiled it (less its background polygon).
   EXPECT_EQ(points, L"1");
@@ -170,7 +165,7 @@ TEST_F(OptionsSheetTest, LevelSettingsChangeALevelAsOneUndoableEntry) {
   WithSheet([&](HWND sheet) {
     HWND page = ShowPage(sheet, kLevelsPage);
     HWND list = GetDlgItem(page, IDC_LEVELS_LIST);
-    names = Column(list, 0);
+    names = trova_test::ListColumn(list, 0);
     DoubleTapListItem(list, 1);
     HWND dialog = trova_test::WaitForThreadWindow(GetWindowThreadProcessId(sheet, nullptr), L"#32770", L"Level Settings");
     settings_shown = dialog != nullptr;
@@ -183,7 +178,7 @@ TEST_F(OptionsSheetTest, LevelSettingsChangeALevelAsOneUndoableEntry) {
     PostMessageW(dialog, WM_COMMAND, IDOK, 0);
     WaitUntil([&] { return !IsWindow(dialog); });
     WaitUntil([&] { return Cell(list, 1, 1) == L"21"; });
-    bits_after = Column(list, 1);
+    bits_after = trova_test::ListColumn(list, 1);
   });
   EXPECT_EQ(names, (std::vector<std::wstring>{L"Level0=", L"Level1=", L"Level2="}));
   ASSERT_TRUE(settings_shown) << "a double tap opens Level Settings";
@@ -217,7 +212,7 @@ TEST_F(OptionsSheetTest, KeysFollowTheSelectedRow) {
   WithSheet([&](HWND sheet) {
     HWND page = ShowPage(sheet, kKeysPage);
     HWND list = GetDlgItem(page, IDC_KEYS_ACTIONS);
-    EXPECT_EQ(Column(list, 0).size(), 15u);
+    EXPECT_EQ(trova_test::ListColumn(list, 0).size(), 15u);
     EXPECT_EQ(Selected(list), static_cast<int>(HardwareButtonTable[0].action)) << "button 1's action";
     Click(page, IDC_KEYS_BUTTON1 + 1);
     shown_for_second = Selected(list);
@@ -281,11 +276,11 @@ TEST_F(OptionsSheetTest, AttachmentsSortLocateAndDetach) {
   WithSheet([&](HWND sheet) {
     HWND page = ShowPage(sheet, kAttachmentsPage);
     HWND list = GetDlgItem(page, IDC_ATTACH_LIST);
-    EXPECT_EQ(Column(list, 0), (std::vector<std::wstring>{L"vector", L"vector"}));
+    EXPECT_EQ(trova_test::ListColumn(list, 0), (std::vector<std::wstring>{L"vector", L"vector"}));
     TapColumnTitle(list, 2);  // "Tracks"
-    by_tracks = Numbers(Column(list, 2));
+    by_tracks = Numbers(trova_test::ListColumn(list, 2));
     TapColumnTitle(list, 2);
-    by_tracks_down = Numbers(Column(list, 2));
+    by_tracks_down = Numbers(trova_test::ListColumn(list, 2));
     locate_enabled_before = Enabled(page, IDC_ATTACH_LOCATE);
     TapListItem(list, 1);  // the file with one track
     WaitUntil([&] { return Enabled(page, IDC_ATTACH_LOCATE); });
@@ -293,7 +288,7 @@ TEST_F(OptionsSheetTest, AttachmentsSortLocateAndDetach) {
     Click(page, IDC_ATTACH_LOCATE);
     selected_after_locate = Selection.size();
     Click(page, IDC_ATTACH_DETACH);
-    rows_after_detach = Column(list, 1);
+    rows_after_detach = trova_test::ListColumn(list, 1);
   });
   EXPECT_EQ(by_tracks, (std::vector<unsigned>{1, 9})) << "sample2.gdb's one track, then sample.gdb's nine";
   EXPECT_EQ(by_tracks_down, (std::vector<unsigned>{9, 1}));
@@ -306,7 +301,7 @@ TEST_F(OptionsSheetTest, AttachmentsSortLocateAndDetach) {
   UndoLastAction();
   std::vector<std::wstring> rows_after_undo;
   WithSheet([&](HWND sheet) {
-    rows_after_undo = Column(GetDlgItem(ShowPage(sheet, kAttachmentsPage), IDC_ATTACH_LIST), 1);
+    rows_after_undo = trova_test::ListColumn(GetDlgItem(ShowPage(sheet, kAttachmentsPage), IDC_ATTACH_LIST), 1);
   });
   EXPECT_EQ(rows_after_undo.size(), 2u) << "the row is back at the next filling";
   ReloadTown();
