@@ -1,5 +1,6 @@
 #include "dialogs/header_page.h"
 
+#include "dialogs/source_pages.h"
 #include "editing/actions/map_level_actions.h"
 #include "formats/map_loading.h"
 #include "foundation/cs_lock.h"
@@ -174,4 +175,15 @@ std::vector<header_section_row_t> HeaderSectionRows() {
     if (SectionTitle(section, title)) rows.push_back({DecodeMapText(title, TheMap), &section});
   }
   return rows;
+}
+
+void LoadHeaderSource(file_source_t &out) {
+  EnterLock(&MapLock);
+  cs_lock guard(&MapLock);
+  if (TheMap.header_end_offset <= 0) {
+    out = file_source_t{};
+    out.text = u"(No data.)";
+    return;
+  }
+  ShowFileSource(CurrentMapFile, false, 0, TheMap.header_end_offset, out);
 }

@@ -66,6 +66,13 @@ bool ApplyHeaderPage(const header_page_t &page, const header_entries_t &entries)
 pstring CopyrightFromLines(const pstring &typed);
 pstring CopyrightToLines(const pstring &stored);
 
+// ---- The header's source (117) --------------------------------------------------------------
+
+struct file_source_t;
+// The map file from its start to the end of its header section, or "(No data.)" when the map
+// kept no such offset. Takes MapLock.
+void LoadHeaderSource(file_source_t &out);
+
 // ---- The header's extras (125) --------------------------------------------------------------
 
 struct header_key_row_t {

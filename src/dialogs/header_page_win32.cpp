@@ -1,5 +1,5 @@
-// The "Header" page (109) of the Options sheet, and the header's extras (125), which no sheet
-// holds. What they show and what OK performs is header_page.h's.
+// The "Header" page (109) of the Options sheet, and the header's source (117) and extras (125),
+// which no sheet holds. What they show and what OK performs is header_page.h's.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -8,7 +8,9 @@
 
 #include "dialogs/header_page.h"
 #include "dialogs/list_view_win32.h"
+#include "dialogs/object_pages_win32.h"
 #include "dialogs/options_pages_win32.h"
+#include "dialogs/source_pages.h"
 #include "formats/map_loading.h"
 #include "foundation/cs_lock.h"
 #include "model/map_data.h"
@@ -21,7 +23,7 @@ using namespace options_ui;
 
 namespace {
 
-struct header_state_t : page_state_t {
+struct header_state_t : options_ui::page_state_t {
   header_page_t shown;
 };
 
@@ -165,6 +167,15 @@ INT_PTR CALLBACK HeaderPageProc(HWND page, UINT message, WPARAM wparam, LPARAM l
     default:
       return FALSE;
   }
+}
+
+INT_PTR CALLBACK HeaderSourcePageProc(HWND page, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return FALSE;
+  file_source_t source;
+  LoadHeaderSource(source);
+  ShowSource(page, source);
+  SetFocus(GetDlgItem(page, IDC_SOURCE_TEXT));
+  return FALSE;
 }
 
 INT_PTR CALLBACK HeaderExtrasPageProc(HWND page, UINT message, WPARAM, LPARAM) {

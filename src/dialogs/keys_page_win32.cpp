@@ -119,6 +119,3 @@ INT_PTR CALLBACK KeysPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lpa
       return FALSE;
   }
 }
-
-// The header's source text (117) comes with the source view of the object sheet.
-INT_PTR CALLBACK HeaderSourcePageProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }

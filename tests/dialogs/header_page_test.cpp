@@ -8,6 +8,11 @@
 #include "model/codepage_list.h"
 #include "model/garmin_types.h"
 #include "model/map_text.h"
+#include "model/post_load.h"
+#include "dialogs/source_pages.h"
+#include "formats/map_loading.h"
+#include "formats/polish/txt_loader.h"
+#include "support/test_paths.h"
 
 using namespace editing_test;
 
@@ -164,6 +169,40 @@ TEST_F(HeaderPageTest, ExtrasListTheOtherKeysAndTheTitledSections) {
   EXPECT_EQ(ToUtf8(sections[0].title.c_str()), "[DICTIONARY]");
   EXPECT_EQ(ToUtf8(sections[1].title.c_str()), "[BACKGROUND]");
   EXPECT_EQ(sections[1].section, &TheMap.preserved_sections.back());
+}
+
+// The header's source page: the map file from its first byte to its header's end.
+TEST_F(HeaderPageTest, SourceShowsTheFileUpToTheHeadersEnd) {
+  const std::string path = trova_test::SharedData("img/town.mp");
+  const std::vector<unsigned char> bytes = trova_test::ReadFileBytes(path);
+  const pstring name(path.data(), path.size());
+  CTxtLoader loader;
+  ASSERT_EQ(LoadIntoMap(TheMap, bytes.data(), bytes.size(), name.c_str(), loader), 0);
+  ASSERT_LT(name.length(), std::size(CurrentMapFile));
+  std::copy(name.c_str(), name.c_str() + name.length() + 1, CurrentMapFile);
+  const std::string file(bytes.begin(), bytes.end());
+  const size_t end = file.find("[END-IMG ID]");
+  ASSERT_NE(end, std::string::npos);
+
+  file_source_t shown;
+  LoadHeaderSource(shown);
+  EXPECT_FALSE(shown.hex);
+  const std::string text = ToUtf8(shown.text.c_str());
+  EXPECT_EQ(text.rfind("; Polish-format test map", 0), 0u) << "from the file's first byte";
+  EXPECT_EQ(text.find("[END-IMG ID]"), end);
+  EXPECT_EQ(text.find("[POI]"), std::string::npos) << "nothing after the header";
+  EXPECT_LE(text.size() - end, 16u);
+
+  // A map that kept no header end, and a file that went away.
+  TheMap.header_end_offset = 0;
+  LoadHeaderSource(shown);
+  EXPECT_EQ(ToUtf8(shown.text.c_str()), "(No data.)");
+  TheMap.header_end_offset = static_cast<int32_t>(end);
+  const char16_t gone[] = u"/nonexistent/trova/town.mp";
+  std::copy(std::begin(gone), std::end(gone), CurrentMapFile);
+  LoadHeaderSource(shown);
+  EXPECT_EQ(ToUtf8(shown.text.c_str()), "(Can't open the file.)");
+  CurrentMapFile[0] = 0;
 }
 
 TEST(SectionTitle, BlanksAndCommentsComeBeforeTheTitleLine) {

@@ -22,6 +22,7 @@
 #include "shell/shell_win32.h"
 #include "support/sheet_driver.h"
 #include "ui_fixture.h"
+#include "view/drawing_resources.h"
 #include "view/selection.h"
 
 namespace {
@@ -305,6 +306,21 @@ TEST_F(OptionsSheetTest, AttachmentsSortLocateAndDetach) {
   });
   EXPECT_EQ(rows_after_undo.size(), 2u) << "the row is back at the next filling";
   ReloadTown();
+}
+
+// No sheet holds the header's source page; made on its own, it shows the map file's header.
+TEST_F(OptionsSheetTest, HeaderSourcePageShowsTheFileUpToTheHeadersEnd) {
+  HWND page = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), LanguageDialogTemplate(IDD_HEADER_SOURCE), MainWindow,
+                                         GuardedDialogProc<HeaderSourcePageProc>, 0);
+  ASSERT_NE(page, nullptr);
+  const std::wstring text = trova_test::ControlText(page, IDC_SOURCE_TEXT);
+  EXPECT_EQ(text.rfind(L"; Polish-format test map", 0), 0u) << "from the file's first byte";
+  EXPECT_NE(text.find(L"[END-IMG ID]"), std::wstring::npos);
+  EXPECT_EQ(text.find(L"[POI]"), std::wstring::npos) << "nothing after the header";
+  ASSERT_NE(FixedFont, nullptr);
+  EXPECT_EQ(reinterpret_cast<void *>(SendDlgItemMessageW(page, IDC_SOURCE_TEXT, WM_GETFONT, 0, 0)),
+            static_cast<void *>(FixedFont));
+  DestroyWindow(page);
 }
 
 // No sheet holds the header's extras page; made on its own, it lists the keys and sections.
