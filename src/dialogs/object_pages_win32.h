@@ -111,6 +111,10 @@ bool ApplyWtrPage(HWND page, page_state_t &state);
 struct text_table_t;
 void FillTableList(HWND list, const text_table_t &table);
 
+struct file_source_t;
+// Fills the source text box (IDC_SOURCE_TEXT) in the fixed-pitch font, selects the target and
+// scrolls its line to the sixth visible line.
+void ShowSource(HWND dialog, const file_source_t &source);
 // The "Source Text" dialog (120) over a file, around a byte offset or a line; no command opens it.
 void ShowSourceText(HWND owner, const char16_t *path, int64_t position, bool by_line);
 // The points of element `index` as text, or for a point object the position of point item

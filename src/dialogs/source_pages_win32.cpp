@@ -12,9 +12,6 @@
 #include "resource_ids.h"
 #include "view/drawing_resources.h"
 
-namespace {
-
-// Fills the text box, selects the target and scrolls its line to the sixth visible line.
 void ShowSource(HWND dialog, const file_source_t &source) {
   HWND text = GetDlgItem(dialog, IDC_SOURCE_TEXT);
   if (FixedFont) SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(FixedFont), FALSE);
@@ -23,6 +20,8 @@ void ShowSource(HWND dialog, const file_source_t &source) {
   const LRESULT first = SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0);
   SendMessageW(text, EM_LINESCROLL, 0, source.first_visible_line - first);
 }
+
+namespace {
 
 BOOL OnInitSourcePage(HWND page, LPARAM lparam) {
   auto *state = CreatePageState<page_state_t>(page, lparam, {{IDC_SOURCE_TEXT, kGrowWidth | kGrowHeight},

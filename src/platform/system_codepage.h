@@ -14,6 +14,10 @@ char16_t SystemCodePageChar(unsigned codepage, unsigned char byte) noexcept;
 // approximations: a character the page lacks is not replaced by a similar one).
 int SystemCodePageByte(unsigned codepage, char16_t ch) noexcept;
 
+// The most bytes one character takes in the code page (GetCPInfo); 0 when the system does not
+// know the page. The native build knows its listed pages.
+unsigned SystemCodePageMaxCharSize(unsigned codepage) noexcept;
+
 // One code page the system supports: its number as the decimal text the system gives, and the
 // system's name for it (8-bit text) when it reports one.
 struct system_codepage_t {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "automation/com_server_win32.h"
+#include "dialogs/options_sheet_win32.h"
 #include "editing/actions/create_delete.h"
 #include "editing/editing_services.h"
 #include "editing/operations/delete_selection.h"
@@ -193,6 +194,9 @@ void OnCommand(HWND window, UINT command) {
       return SetMouseMode(6);
     case kCmdLog:
       return ShowMessageLog();
+    case kCmdOptions:
+      OptionsSheet();
+      return;
     case 33020:
     case 33023:
       UpdateMenuState();

@@ -26,6 +26,10 @@ void RegisterMapClipboardFormat();
 // program itself while none is loaded.
 HINSTANCE ResourceModule();
 
+// The system's colour chooser over `owner`, starting at `color` (COLORREF); true with the
+// chosen colour in `color`, false (unchanged) when cancelled.
+bool ChooseColorDialog(HWND owner, uint32_t &color);
+
 // Common set-up of a full-screen dialog (input panel down, its menu bar).
 void InitFullScreenDialog(HWND dialog, int menu_bar_id);
 // The file browser over `owner` (MainWindow when null). Mode 0 chooses a file (a program file

@@ -5,10 +5,6 @@
 #include "view/view_services.h"
 
 std::atomic<uint8_t> ShowImagesAndWtr{1};
-uint32_t TrackColor = 0x808080;
-uint32_t TrackWidth = 3;
-uint32_t RouteColor = 0xFF0000;
-uint32_t RouteWidth = 3;
 
 void *UnknownPointIcon = nullptr;
 void *ImagePlaceholderBrush = nullptr;

@@ -11,6 +11,7 @@
 #include "model/type_set.h"
 #include "model/wtr_records.h"
 #include "view/drawing_resources.h"
+#include "view/drawing_settings.h"
 #include "view/label_styles.h"
 #include "view/scales.h"
 #include "view/view_services.h"
@@ -37,18 +38,19 @@ const route_info_t *RouteInfo(const map_object_t &o) {
                                                                      : nullptr;
 }
 
-void DrawTrackOrRoute(label_draw_context &canvas, const map_object_t &object, const screen_point_t *pts, size_t n) {
+void DrawTrackOrRoute(label_draw_context &canvas, const map_object_t &object, const screen_point_t *pts, size_t n,
+                      const render_options_t &options) {
   if (IsTrackObject(object)) {
     const track_info_t *info = TrackInfo(object);
-    const uint32_t color = info && (info->flags & kTrackColor) ? info->color : TrackColor;
-    const uint32_t width = info && (info->flags & kTrackWidth) ? info->width : TrackWidth;
+    const uint32_t color = info && (info->flags & kTrackColor) ? info->color : options.track_color;
+    const uint32_t width = info && (info->flags & kTrackWidth) ? info->width : options.track_width;
     canvas.PolylineInColor(color, static_cast<int32_t>(width), pts, n);
   } else {
     const route_info_t *info = RouteInfo(object);
-    uint32_t color = info && (info->flags & kRouteColor) ? info->color : RouteColor;
+    uint32_t color = info && (info->flags & kRouteColor) ? info->color : options.route_color;
     // The whole picture is inverted at night; so the route shows in its own colour.
     if (NightView.load()) color = 0xFFFFFF - (color & 0xFFFFFF);
-    canvas.PolylineInColor(color, static_cast<int32_t>(RouteWidth), pts, n);
+    canvas.PolylineInColor(color, static_cast<int32_t>(options.route_width), pts, n);
   }
 }
 
@@ -61,7 +63,11 @@ render_options_t ReadRenderOptions() {
   o.show_labels = ReadSettingDword(u"ShowLabels", 1) != 0;
   o.transparent_polygons = ReadSettingDword(u"TransparentPolygons", 0) != 0;
   o.transparent_fill = ReadSettingDword(u"TransparentPolygonFill", 1) != 0;
-  o.background = ReadSettingDword(u"Color_BG", SchemeColors[0]);
+  o.background = ReadBackgroundColor();
+  o.track_color = ReadTrackColor();
+  o.track_width = ReadTrackWidth();
+  o.route_color = ReadRouteColor();
+  o.route_width = ReadRouteWidth();
   return o;
 }
 
@@ -134,7 +140,7 @@ bool DrawMapObject(label_draw_context &canvas, map_object_t &object, const rende
     if (polyline) {
       if (bw < 2.0f && bh < 2.0f) continue;
       if (IsTrackObject(object) || IsRouteObject(object)) {
-        DrawTrackOrRoute(canvas, object, pts, n);
+        DrawTrackOrRoute(canvas, object, pts, n, options);
       } else {
         canvas.Polyline(type->pen, pts, n);
         if (type->second_pen) canvas.Polyline(type->second_pen, pts, n);

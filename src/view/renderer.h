@@ -13,8 +13,14 @@ struct render_options_t {
   bool transparent_polygons = false;
   bool transparent_fill = true;
   uint32_t background = 0xFFFFFF;
+  // Of tracks and routes without a colour or width of their own (COLORREF, pixels).
+  uint32_t track_color = 0x808080;
+  uint32_t track_width = 3;
+  uint32_t route_color = 0xFF0000;
+  uint32_t route_width = 3;
 };
-// ShowLabels, TransparentPolygons, TransparentPolygonFill and Color_BG, read at every rendering.
+// ShowLabels, TransparentPolygons, TransparentPolygonFill, Color_BG and the track and route
+// colours and widths, read at every rendering.
 render_options_t ReadRenderOptions();
 
 // Draws map as TheView shows it, rect being the unturned visible rectangle. The caller holds

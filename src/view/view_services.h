@@ -78,12 +78,6 @@ void CollapseMiniMap();
 void ShowWaitCursor();
 void ShowModeCursor();
 
-// Track and route drawing without a colour or width of their own (COLORREF, pixels).
-extern uint32_t TrackColor;
-extern uint32_t TrackWidth;
-extern uint32_t RouteColor;
-extern uint32_t RouteWidth;
-
 // Map drawing objects (fonts, pens, brushes, icons). Type records hold the addresses of the
 // handle variables, not the handles. InitTypeSets creates them once; FreeTypeSets deletes them.
 void CreateMapDrawingResources();

@@ -138,7 +138,7 @@ bool PostalItems(HWND main, const trova_test::probe_folder_t &out) {
   const LRESULT current = SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
   const LRESULT pages = SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0);
   HWND page = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
-  HWND list = GetDlgItem(page, 1600);
+  HWND list = GetDlgItem(page, 1740);
   const std::wstring city = ListCell(list, 0, 0), objects = ListCell(list, 0, 3);
   std::printf("page=%d pages=%d city=%ls objects=%ls\n", static_cast<int>(current), static_cast<int>(pages),
               city.c_str(), objects.c_str());

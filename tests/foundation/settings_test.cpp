@@ -145,6 +145,16 @@ TEST_F(SettingsTest, WritesStoreRegistryTypesAndRoundTrip) {
   EXPECT_EQ(ReadSettingDword(kOther, kDefault), 0xFFFFFFFFu);
 }
 
+// The GPS protocol is written as "GPSProt" by the I/O options page and read as "GpsProt".
+TEST_F(SettingsTest, NamesIgnoreCase) {
+  EXPECT_EQ(WriteSettingDword(u"TESTSETTINGVALUE", 1), 0);
+  EXPECT_EQ(ReadSettingDword(kName, kDefault), 1u);
+  EXPECT_EQ(WriteSettingDword(u"testsettingvalue", 2), 0);
+  EXPECT_EQ(ReadSettingDword(u"TestSETTINGValue", kDefault), 2u) << "one value, whatever the spelling";
+  EXPECT_EQ(PlatformDeleteSetting(SettingsKey, u"TESTsettingVALUE"), kSettingsOk);
+  EXPECT_EQ(ReadSettingDword(kName, kDefault), kDefault);
+}
+
 TEST_F(SettingsTest, WithoutKeyReadsGiveDefaultsAndWritesDoNothing) {
   const settings_key_t key = SettingsKey;
   SettingsKey = nullptr;

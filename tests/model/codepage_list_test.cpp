@@ -40,6 +40,7 @@ TEST(CodePageList, AsciiFirstThenSupportedPagesFiltered) {
             "437=437   (OEM - United States)\n"
             "850=850   (OEM - Multilingual Latin I)\n"
             "874=874\n"
+            "932=932   (ANSI/OEM - Japanese Shift-JIS)\n"
             "1250=1250  (ANSI - Central Europe)\n"
             "1251=1251  (ANSI - Cyrillic)\n"
             "1252=1252  (ANSI - Latin I)\n");

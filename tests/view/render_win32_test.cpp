@@ -18,6 +18,7 @@
 #include "view/dd_bitmap_win32.h"
 #include "program_drawing_win32.h"
 #include "view/drawing_resources.h"
+#include "view/drawing_settings.h"
 #include "view/renderer.h"
 #include "view/scales.h"
 #include "view/view_state.h"
@@ -123,7 +124,8 @@ TEST_F(RenderPixels, NightViewRebuildsTheSetAndTheInvertedPictureShowsTheRouteIn
   Render();
   PatBlt(bitmap_.dc(), 0, 0, 240, 268, DSTINVERT);  // as the map window shows it at night
   EXPECT_EQ(Pixel(5, 5), RGB(0, 0, 0));             // the white background shows black
-  EXPECT_EQ(Pixel(100, 240), kBlue);                // the route keeps its colour
+  // The route shows in its colour: the stored one, or the night scheme's.
+  EXPECT_EQ(Pixel(100, 240), ReadRouteColor());
   const COLORREF night = kNightSchemeColors[20];
   EXPECT_EQ(Pixel(100, 100), 0xFFFFFFu - night);    // the park in the night value, inverted
 }

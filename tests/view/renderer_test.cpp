@@ -175,7 +175,7 @@ TEST_F(Renderer, HiddenLevelsAreSkippedButTracksAreNot) {
   const CRecordingCanvas canvas = Render();
   EXPECT_TRUE(canvas.Of("polyline").empty());
   ASSERT_EQ(canvas.Of("line").size(), 1u);
-  EXPECT_EQ(canvas.Of("line")[0].color, TrackColor);
+  EXPECT_EQ(canvas.Of("line")[0].color, 0x808080u);
   EXPECT_EQ(canvas.Of("line")[0].width, 3);
 }
 
@@ -197,11 +197,11 @@ TEST_F(Renderer, TrackAndRoutePensAndTheNightRoute) {
   EXPECT_EQ(lines[1].color, 0x123456u);
   EXPECT_EQ(lines[1].width, 7);
 
-  RouteColor = 0x80FFFF;  // the night default
+  render_options_t night;
+  night.route_color = 0x80FFFF;  // the night default
   NightView = 1;
-  lines = Render().Of("line");
+  lines = Render(night).Of("line");
   NightView = 0;
-  RouteColor = 0xFF0000;
   EXPECT_EQ(lines[0].color, 0x7F0000u);  // inverted on the way to the screen, shows 0x80FFFF
   EXPECT_EQ(lines[1].color, 0x123456u);  // tracks are not pre-inverted
 }

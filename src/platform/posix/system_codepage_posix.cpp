@@ -15,12 +15,26 @@ int SystemCodePageByte(unsigned codepage, char16_t ch) noexcept {
   return -1;
 }
 
+unsigned SystemCodePageMaxCharSize(unsigned codepage) noexcept {
+  switch (codepage) {
+    case 437: case 850: case 874: case 1250: case 1251: case 1252: case 20127:
+      return 1;
+    case 932: case 936: case 949: case 950:
+      return 2;
+    case 65001:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
 std::vector<system_codepage_t> SupportedSystemCodePages() {
   // A small fixed list for the native tests: pages the filter keeps and drops, one unnamed.
   return {
       {u"437", true, "437   (OEM - United States)"},
       {u"850", true, "850   (OEM - Multilingual Latin I)"},
       {u"874", false, ""},
+      {u"932", true, "932   (ANSI/OEM - Japanese Shift-JIS)"},
       {u"1200", true, "1200  (Unicode UTF-16, little endian)"},
       {u"1250", true, "1250  (ANSI - Central Europe)"},
       {u"1251", true, "1251  (ANSI - Cyrillic)"},

@@ -31,6 +31,11 @@ int SystemCodePageByte(unsigned codepage, char16_t ch) noexcept {
   return static_cast<unsigned char>(out[0]);
 }
 
+unsigned SystemCodePageMaxCharSize(unsigned codepage) noexcept {
+  CPINFO info;
+  return IsNamedPage(codepage) && GetCPInfo(codepage, &info) ? info.MaxCharSize : 0;
+}
+
 namespace {
 
 std::vector<std::u16string> *EnumeratedPages = nullptr;
