@@ -278,10 +278,11 @@ uint32_t TryGpsLink(CGpsProtocol &protocol, SerialPort &port, int port_number) {
   if (WaitSignals(true, 0)) return 1;
   const uint32_t generation = Generation;
   const char *name = protocol.GetName();
-  SetGpsStatus("Trying %s...", name);
   port.Purge();
   protocol.port = &port;
   protocol.Start();
+  // Shown once the attempt's timeout runs, so whoever sees the status sees it counting.
+  SetGpsStatus("Trying %s...", name);
   protocol_stop_t stop(protocol);
   bool linked = false;
   uint8_t buffer[kReadBlock];
