@@ -43,6 +43,8 @@ namespace {
 
 constexpr UINT kMsgSwapBackBuffer = WM_APP + 14;
 constexpr UINT kMsgUpdateMiniMap = WM_APP + 15;
+constexpr UINT kMsgRedrawAtNewSize = WM_APP + 16;
+bool RedrawAtNewSizePosted = false;
 constexpr UINT_PTR kGpsTimer = 101;
 
 // A memory device context with its bitmap.
@@ -254,8 +256,13 @@ LRESULT CALLBACK MapWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
     case WM_SIZE: {
       EnterLock(&MapLock);
       cs_lock guard(&MapLock);
+      const bool resized = TheView.client_width != LOWORD(lparam) || TheView.client_height != HIWORD(lparam);
       TheView.client_width = LOWORD(lparam);
       TheView.client_height = HIWORD(lparam);
+      // The old picture would sit off its place with a strip left unpainted (a full-screen dialog
+      // moves the main window and gives it back): draw anew once the moves that resized us are over.
+      if (resized && BackBuffer.dc && !RedrawAtNewSizePosted)
+        RedrawAtNewSizePosted = PostMessageW(hwnd, kMsgRedrawAtNewSize, 0, 0) != 0;
       // The composition covers the whole client area, also after the window grows.
       HDC screen = GetDC(hwnd);
       Composition.Make(screen, TheView.client_width, TheView.client_height);
@@ -286,6 +293,11 @@ LRESULT CALLBACK MapWindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
       return 0;
     case kMsgUpdateMiniMap:
       UpdateMiniMapPicture();
+      return 0;
+    case kMsgRedrawAtNewSize:
+      RedrawAtNewSizePosted = false;
+      // A running load draws when it ends.
+      if (!LoaderBusy) RedrawMap();
       return 0;
     case WM_MOUSEMOVE:
       // A move to where the pointer already is (the system repeats one after a tap) keeps the box.

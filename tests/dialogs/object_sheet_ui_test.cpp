@@ -23,10 +23,12 @@
 #include "platform/wince/property_sheet.h"
 #include "resource_ids.h"
 #include "shell/menu_state.h"
+#include "shell/shell_internal_win32.h"
 #include "shell/shell_win32.h"
 #include "support/desktop_main_window.h"
 #include "support/sheet_driver.h"
 #include "support/ui_windows.h"
+#include "view/map_window_win32.h"
 #include "view/scales.h"
 #include "view/selection.h"
 #include "view/view_services.h"
@@ -287,6 +289,41 @@ TEST_F(ObjectSheetUiTest, ARoadOfTownEditedAsAUserWould) {
   EXPECT_EQ(Utf8(DecodeMapText(road->label, TheMap)), "Marktstraße");
   EXPECT_EQ(road->extra->city, nullptr);
   EXPECT_EQ(road->extra->route_params, route_params);
+}
+
+// A full-screen sheet moves the main window below the task bar while it is up; once it closes
+// the map fills the window again with a picture of the window's size, not a black strip.
+TEST_F(ObjectSheetUiTest, TheMapFillsTheWindowAgainOnceTheSheetCloses) {
+  LoadSharedMap("img/town.mp");
+  ASSERT_TRUE(TapToSelect({12.10775f, 50.50160f}));
+  RunOnUiThread([] { SendMessageW(MainWindow, WM_COMMAND, kCmdProperties, 0); }, [&](DWORD ui) {
+    sheet_driver_t sheet(WaitForSheet(ui, L"Object Properties"));
+    ASSERT_TRUE(sheet);
+    sheet.PressOk();
+    EXPECT_TRUE(sheet.WaitClosed());
+  });
+  SetActiveWindow(MainWindow);
+  auto picture_height = [] {
+    BITMAP bitmap{};
+    HGDIOBJ picture = BackBufferDC ? GetCurrentObject(BackBufferDC, OBJ_BITMAP) : nullptr;
+    return picture && GetObjectW(picture, sizeof bitmap, &bitmap) ? bitmap.bmHeight : -1;
+  };
+  const int top = FullScreenFlag ? 26 : 0;
+  auto settled = [&] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    RECT main, map;
+    GetWindowRect(MainWindow, &main);
+    GetClientRect(MapWindow, &map);
+    return main.top == top && map.bottom == picture_height();
+  };
+  EXPECT_TRUE(WaitFor(settled, 3000));
+  RECT main, map;
+  GetWindowRect(MainWindow, &main);
+  GetClientRect(MapWindow, &map);
+  EXPECT_EQ(main.top, top);
+  EXPECT_EQ(map.bottom, 294 - top);
+  EXPECT_EQ(picture_height(), map.bottom);
 }
 
 TEST_F(ObjectSheetUiTest, ARenameInTheTypeDialogSurvivesTheSheetsOk) {
